@@ -1,0 +1,34 @@
+// Every use of the payload installer goes through these steps: write its bytes to a file in a
+// private temporary folder, start it with an argument text, remove the file again.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/payload.h"
+#include "platform/platform.h"
+
+namespace nyxol::core {
+
+// "<temp>/NyxolLauncherSetup-<pid>/nyxol-launcher-installer.exe": the same path for every use
+// within one process.
+std::string payload_file_path(const platform::Platform& platform);
+
+// Writes the payload file, replacing an earlier one; its path, or the error.
+Result<std::string> write_payload(platform::Platform& platform, const Payload& payload);
+
+// Starts the file with the argument text appended, unchanged, after the quoted path and one blank.
+Result<std::unique_ptr<platform::ChildProcess>> spawn_payload(platform::Platform& platform,
+                                                              const std::string& file,
+                                                              std::string_view argument_text);
+
+// Deletes the file and then its folder when empty; failures are ignored.
+void remove_payload(platform::Platform& platform, const std::string& file);
+
+// Write, start, wait, remove: the payload installer's exit code, or 1 when any step fails.
+std::int32_t run_payload_and_wait(platform::Platform& platform, const Payload& payload,
+                                  std::string_view argument_text);
+
+}  // namespace nyxol::core

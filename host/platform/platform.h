@@ -1,0 +1,196 @@
+// What the setup needs from the operating system, and nothing more.
+//
+// The core (host/core) never includes an OS header; it reaches the machine only through this
+// interface. Two backends implement it: win32/ (the product) and posix/ (Linux, where the whole
+// setup runs under WebKitGTK). Tests use a fake that records what the core asks.
+//
+// Text conventions: every text here is UTF-8, with two exceptions that carry raw UTF-16 so that the
+// core can apply its own conversion rules (unpaired surrogates become U+FFFD): the process command
+// line and registry string data. Paths are native path texts in UTF-8 (backslashes on Windows).
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace nyxol {
+
+// An operating-system failure, carried as the system's own text for it.
+struct Error {
+  std::string message;
+};
+
+// A value or the Error that prevented it. Errors are values across every layer of the host.
+template <class T>
+class Result {
+ public:
+  Result(T value) : state_(std::move(value)) {}
+  Result(Error error) : state_(std::move(error)) {}
+
+  bool ok() const { return state_.index() == 0; }
+  explicit operator bool() const { return ok(); }
+  T& value() { return std::get<0>(state_); }
+  const T& value() const { return std::get<0>(state_); }
+  T& operator*() { return value(); }
+  const T& operator*() const { return value(); }
+  T* operator->() { return &value(); }
+  const T* operator->() const { return &value(); }
+  const Error& error() const { return std::get<1>(state_); }
+
+ private:
+  std::variant<T, Error> state_;
+};
+
+// Success with nothing to say, or an Error.
+struct Done {};
+using Status = Result<Done>;
+inline Status success() { return Done{}; }
+
+namespace platform {
+
+// Which family of operating system the backend is: it decides path syntax, the install-folder
+// rules and the launcher's file name (see core/paths.h).
+enum class OsFamily { windows, posix };
+
+// ---- Registry (per user, HKEY_CURRENT_USER; on Linux a per-user store under $XDG_CONFIG_HOME) ----
+
+enum class RegistryValueType { string, expandable_string, multi_string, other };
+
+struct RegistryValue {
+  RegistryValueType type = RegistryValueType::other;
+  // The stored UTF-16 code units exactly as kept, trailing NULs included; for a multi-string the
+  // separating NULs too. The core trims and converts.
+  std::u16string data;
+};
+
+// ---- Files ----
+
+struct FileAttributes {
+  bool is_directory = false;
+  std::uint64_t size = 0;
+  // Last write, in 100-nanosecond units since 1601-01-01 UTC (the same clock as
+  // Platform::precise_system_time, so the two can be compared).
+  std::int64_t last_write_time = 0;
+};
+
+// One attempt to write: how many bytes the system took, and whether it was interrupted before
+// taking any (then the same write is simply repeated). A failure carries the system's text.
+struct WriteOutcome {
+  enum class Kind { written, interrupted, failed };
+  Kind kind = Kind::written;
+  std::size_t bytes_written = 0;
+  std::string error;  // for Kind::failed
+};
+
+// A file open for writing. The core runs the write loop itself, so that partial, interrupted and
+// zero-byte writes are treated the same on every system.
+class WritableFile {
+ public:
+  virtual ~WritableFile() = default;
+  virtual WriteOutcome write_some(std::span<const std::byte> bytes) = 0;
+  // Flushes and closes; a failure here means the file is not complete.
+  virtual Status close() = 0;
+};
+
+// ---- Processes ----
+
+struct ProcessStart {
+  std::string executable;
+  // The argument text. On Windows the child's command line is `command_line` below; on POSIX the
+  // child receives this text as its one argument (none when it is empty).
+  std::string argument_text;
+  // The full Windows command line: the quoted executable path, one blank, the argument text.
+  std::string command_line;
+};
+
+// A child process started by the setup. Destroying the object closes the handle; the process
+// itself keeps running.
+class ChildProcess {
+ public:
+  virtual ~ChildProcess() = default;
+  // Without waiting: the exit code once the process has ended. Empty while it runs, and also when
+  // the query fails (callers treat both as "still running").
+  virtual std::optional<std::int32_t> try_exit_code() = 0;
+  // Blocks until the process ends: its exit code, or empty when waiting or reading the code fails.
+  virtual std::optional<std::int32_t> wait() = 0;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  virtual OsFamily family() const = 0;
+
+  // -- The process itself --
+  // The process command line exactly as the system keeps it, not split into arguments.
+  // (POSIX: the program path, then the arguments joined with single blanks.)
+  virtual std::u16string command_line() const = 0;
+  virtual std::uint32_t current_process_id() const = 0;
+  virtual std::optional<std::string> environment_variable(std::string_view name) const = 0;
+  // The user's default user-interface language as a Windows LANGID (POSIX: derived from
+  // LANGUAGE, LC_ALL, LC_MESSAGES, LANG, first set wins; 0x0409 when none says otherwise).
+  virtual std::uint16_t user_ui_language() const = 0;
+
+  // -- Registry, per user. `key` is a path below HKEY_CURRENT_USER with backslashes, `name` the
+  // value name (empty for the default value) --
+  // Empty when the key does not open or the value is missing.
+  virtual std::optional<RegistryValue> read_registry_value(std::string_view key,
+                                                           std::string_view name) const = 0;
+  // Creates or opens the key (all access, non-volatile) and sets a string value.
+  virtual Status write_registry_string(std::string_view key, std::string_view name,
+                                       std::string_view value) = 0;
+  // Whether the system web view runtime is installed (read only; Windows: the three "pv" values,
+  // POSIX: a display opens and WebKitGTK starts).
+  virtual bool webview_runtime_present() const = 0;
+
+  // -- Well-known folders --
+  // The user's temporary folder as the system reports it (no trailing separator needed).
+  virtual std::string temp_folder() const = 0;
+  // LOCALAPPDATA (POSIX: $XDG_DATA_HOME, default ~/.local/share); empty when not known.
+  virtual std::optional<std::string> local_app_data() const = 0;
+
+  // -- Machine facts --
+  // The image (executable file) names of every running process, as the system reports them.
+  virtual std::vector<std::string> process_image_names() const = 0;
+  // Bytes available to the calling user on the volume holding `path`; empty when the call fails.
+  virtual std::optional<std::uint64_t> free_bytes_available(const std::string& path) const = 0;
+
+  // -- Files and folders --
+  // Empty when the path does not exist or its attributes cannot be read.
+  virtual std::optional<FileAttributes> file_attributes(const std::string& path) const = 0;
+  // Creates the folder and all missing parents; an existing folder is fine. The last component is
+  // private to the user (POSIX: created 0700, refused when it is a link or owned by someone else),
+  // since temporary folders may be shared between users.
+  virtual Status create_private_directories(const std::string& path) = 0;
+  // Creates the file for writing, truncating an existing one.
+  virtual Result<std::unique_ptr<WritableFile>> create_file(const std::string& path) = 0;
+  virtual Status delete_file(const std::string& path) = 0;
+  // Succeeds only when the folder is empty.
+  virtual Status remove_empty_directory(const std::string& path) = 0;
+
+  // -- Processes --
+  // Starts a child that inherits the environment; no working folder or window options.
+  virtual Result<std::unique_ptr<ChildProcess>> spawn(const ProcessStart& start) = 0;
+  // Starts an independent process with no arguments in `working_folder`, and lets it go at once.
+  virtual Status launch_detached(const std::string& executable,
+                                 const std::string& working_folder) = 0;
+
+  // -- Time and threads (through here so that tests do not wait for real) --
+  // The precise system time in 100-nanosecond units since 1601-01-01 UTC.
+  virtual std::int64_t precise_system_time() const = 0;
+  virtual void sleep_for(std::chrono::milliseconds duration) = 0;
+  // Runs `body` on a new detached thread. False when the system refuses to create the thread.
+  virtual bool start_thread(std::function<void()> body) = 0;
+};
+
+}  // namespace platform
+}  // namespace nyxol

@@ -1,0 +1,241 @@
+import { bell, noise, sine, triangle, type Cue } from './voices';
+
+/** Every sound the page can make. The setup itself plays `intro` and `click`. */
+export const CUES = {
+  hover: {
+    group: 'hover',
+    gain: 1,
+    lowpass: 5200,
+    minInterval: 45,
+    voices: [
+      triangle(1318.5, { at: 0, attack: 0.002, decay: 0.04, gain: 0.09 }),
+      sine(659.3, { at: 0, attack: 0.002, decay: 0.055, gain: 0.07 }),
+    ],
+  },
+  click: {
+    group: 'ui',
+    gain: 1,
+    lowpass: 6000,
+    minInterval: 35,
+    voices: [
+      sine(880, { to: 660, glide: 0.04, at: 0, attack: 0.002, decay: 0.085, gain: 0.5 }),
+      triangle(1760, { at: 0, attack: 0.001, decay: 0.022, gain: 0.12 }),
+      noise('bandpass', 3200, { q: 1.2, at: 0, attack: 0.001, decay: 0.016, gain: 0.16 }),
+    ],
+  },
+  'toggle-on': {
+    group: 'ui',
+    gain: 0.55,
+    lowpass: 5000,
+    minInterval: 60,
+    voices: [
+      sine(659.3, { at: 0, decay: 0.09, gain: 0.4 }),
+      sine(987.8, { at: 0.055, decay: 0.14, gain: 0.42 }),
+      triangle(1975.5, { at: 0.055, attack: 0.002, decay: 0.05, gain: 0.06 }),
+    ],
+  },
+  'toggle-off': {
+    group: 'ui',
+    gain: 0.5,
+    lowpass: 4200,
+    minInterval: 60,
+    voices: [
+      sine(880, { at: 0, decay: 0.08, gain: 0.38 }),
+      sine(587.3, { at: 0.05, decay: 0.13, gain: 0.38 }),
+    ],
+  },
+  open: {
+    group: 'ui',
+    gain: 0.75,
+    lowpass: 4200,
+    minInterval: 90,
+    voices: [
+      sine(440, { to: 659.3, glide: 0.12, at: 0, attack: 0.015, decay: 0.22, gain: 0.34 }),
+      triangle(880, { to: 1318.5, glide: 0.12, at: 0.01, attack: 0.02, decay: 0.16, gain: 0.06 }),
+      noise('bandpass', 900, { to: 3200, q: 0.8, at: 0, attack: 0.04, decay: 0.18, gain: 0.12 }),
+    ],
+  },
+  close: {
+    group: 'ui',
+    gain: 0.7,
+    lowpass: 3600,
+    minInterval: 90,
+    voices: [
+      sine(659.3, { to: 440, glide: 0.12, at: 0, attack: 0.01, decay: 0.18, gain: 0.3 }),
+      noise('bandpass', 3000, { to: 900, q: 0.8, at: 0, attack: 0.02, decay: 0.15, gain: 0.1 }),
+    ],
+  },
+  deny: {
+    group: 'ui',
+    gain: 0.45,
+    lowpass: 1400,
+    minInterval: 140,
+    voices: [
+      triangle(220, { at: 0, decay: 0.07, gain: 0.4 }),
+      triangle(196, { at: 0.075, decay: 0.09, gain: 0.36 }),
+    ],
+  },
+  success: {
+    group: 'event',
+    gain: 0.52,
+    lowpass: 6500,
+    minInterval: 300,
+    voices: [
+      sine(659.3, { at: 0, decay: 0.32, gain: 0.34 }),
+      sine(830.6, { at: 0.07, decay: 0.32, gain: 0.32 }),
+      sine(987.8, { at: 0.14, decay: 0.42, gain: 0.32 }),
+      triangle(1318.5, { at: 0, decay: 0.18, gain: 0.05 }),
+      triangle(1975.5, { at: 0.14, decay: 0.2, gain: 0.05 }),
+      sine(2637, { at: 0.2, decay: 0.25, gain: 0.035 }),
+    ],
+  },
+  error: {
+    group: 'event',
+    gain: 0.5,
+    lowpass: 1800,
+    minInterval: 400,
+    voices: [
+      triangle(329.6, { at: 0, decay: 0.16, gain: 0.44 }),
+      triangle(261.6, { at: 0.11, decay: 0.24, gain: 0.44 }),
+      sine(164.8, { at: 0, decay: 0.3, gain: 0.2 }),
+    ],
+  },
+  warning: {
+    group: 'event',
+    gain: 0.48,
+    lowpass: 3000,
+    minInterval: 400,
+    voices: [
+      sine(587.3, { at: 0, decay: 0.14, gain: 0.4 }),
+      sine(587.3, { at: 0.13, decay: 0.2, gain: 0.35 }),
+      triangle(1174.7, { at: 0, decay: 0.08, gain: 0.05 }),
+    ],
+  },
+  notification: {
+    group: 'event',
+    gain: 0.5,
+    lowpass: 7000,
+    minInterval: 600,
+    voices: [...bell(880, 0, 0.9, 0.36), ...bell(1318.5, 0.12, 1.1, 0.3)],
+  },
+  message: {
+    group: 'event',
+    gain: 0.9,
+    lowpass: 6000,
+    minInterval: 250,
+    voices: [
+      sine(520, { to: 880, glide: 0.05, at: 0, attack: 0.002, decay: 0.1, gain: 0.5 }),
+      sine(1760, { at: 0.02, decay: 0.05, gain: 0.06 }),
+      noise('bandpass', 2000, { q: 1, at: 0, decay: 0.02, gain: 0.1 }),
+    ],
+  },
+  'message-sent': {
+    group: 'ui',
+    gain: 0.55,
+    lowpass: 5200,
+    minInterval: 120,
+    voices: [
+      noise('bandpass', 1100, { to: 4200, q: 0.9, at: 0, attack: 0.03, decay: 0.1, gain: 0.14 }),
+      sine(587.3, { to: 987.8, glide: 0.06, at: 0.025, decay: 0.09, gain: 0.3 }),
+    ],
+  },
+  'friend-request': {
+    group: 'event',
+    gain: 0.5,
+    lowpass: 7000,
+    minInterval: 800,
+    voices: [...bell(784, 0, 0.6, 0.3), ...bell(987.8, 0.09, 0.6, 0.3), ...bell(1174.7, 0.18, 0.8, 0.3)],
+  },
+  'friend-added': {
+    group: 'event',
+    gain: 0.5,
+    lowpass: 8000,
+    minInterval: 800,
+    voices: [
+      sine(659.3, { at: 0, decay: 0.5, gain: 0.3 }),
+      sine(880, { at: 0.06, decay: 0.5, gain: 0.3 }),
+      sine(1108.7, { at: 0.12, decay: 0.5, gain: 0.3 }),
+      sine(1318.5, { at: 0.18, decay: 0.7, gain: 0.3 }),
+      noise('highpass', 6000, { at: 0.16, attack: 0.05, decay: 0.4, gain: 0.05 }),
+    ],
+  },
+  'ready-check': {
+    group: 'event',
+    gain: 0.6,
+    lowpass: 7000,
+    minInterval: 1000,
+    voices: [
+      sine(987.8, { at: 0, decay: 0.35, gain: 0.4 }),
+      sine(1480, { at: 0, decay: 0.3, gain: 0.2 }),
+      sine(987.8, { at: 0.22, decay: 0.35, gain: 0.4 }),
+      sine(1480, { at: 0.22, decay: 0.4, gain: 0.2 }),
+    ],
+  },
+  launch: {
+    group: 'event',
+    gain: 0.55,
+    lowpass: 5000,
+    minInterval: 2000,
+    voices: [
+      noise('bandpass', 300, { to: 2800, q: 0.9, at: 0, attack: 0.35, decay: 0.45, gain: 0.5 }),
+      sine(110, { to: 220, glide: 0.6, at: 0, attack: 0.2, decay: 0.5, gain: 0.35 }),
+      sine(1318.5, { at: 0.55, attack: 0.01, decay: 0.8, gain: 0.12 }),
+      sine(1975.5, { at: 0.6, decay: 0.6, gain: 0.06 }),
+    ],
+  },
+  // Timed to the intro's picture: a swell, the impact at 1.15 s, a rising arpeggio and a
+  // resolving chord.
+  intro: {
+    group: 'ambient',
+    gain: 0.72,
+    lowpass: 10000,
+    minInterval: 3000,
+    voices: [
+      sine(55, { at: 0, attack: 1.05, decay: 2.6, gain: 0.42 }),
+      triangle(110, { at: 0, attack: 1.05, decay: 2.4, gain: 0.3 }),
+      triangle(164.8, { at: 0.05, attack: 1.05, decay: 2.2, gain: 0.2, detune: 5 }),
+      noise('bandpass', 380, { to: 5600, q: 0.8, at: 0.2, attack: 0.94, decay: 0.09, gain: 0.26 }),
+      sine(220, { to: 440, glide: 0.9, at: 0.25, attack: 0.89, decay: 0.1, gain: 0.16, pan: -0.15 }),
+      sine(329.6, { to: 659.3, glide: 0.8, at: 0.35, attack: 0.79, decay: 0.1, gain: 0.1, pan: 0.2 }),
+      sine(92, { to: 41, glide: 0.3, at: 1.15, attack: 0.006, decay: 1.25, gain: 0.62 }),
+      noise('lowpass', 1100, { to: 180, at: 1.15, attack: 0.004, decay: 0.42, gain: 0.26 }),
+      noise('highpass', 5200, { at: 1.16, attack: 0.02, decay: 0.95, gain: 0.07 }),
+      sine(1760, { at: 1.17, attack: 0.008, decay: 1.3, gain: 0.075, pan: -0.35 }),
+      sine(2217.5, { at: 1.23, attack: 0.008, decay: 1.2, gain: 0.065, pan: 0.25 }),
+      sine(2637, { at: 1.29, attack: 0.008, decay: 1.1, gain: 0.055, pan: -0.1 }),
+      sine(3520, { at: 1.35, attack: 0.008, decay: 0.95, gain: 0.032, pan: 0.4 }),
+      ...bell(440, 1.5, 1.2, 0.17),
+      ...bell(554.4, 1.63, 1.2, 0.16),
+      ...bell(659.3, 1.76, 1.3, 0.16),
+      ...bell(880, 1.89, 1.5, 0.17),
+      sine(220, { at: 2.05, attack: 0.45, decay: 1.45, gain: 0.14 }),
+      sine(329.6, { at: 2.05, attack: 0.45, decay: 1.45, gain: 0.11, detune: -4 }),
+      sine(554.4, { at: 2.1, attack: 0.45, decay: 1.4, gain: 0.08, detune: 3 }),
+      ...bell(1318.5, 2.25, 1.7, 0.13),
+      sine(1760, { at: 2.31, attack: 0.004, decay: 1.5, gain: 0.05, pan: 0.2 }),
+    ],
+  },
+  'showcase-in': {
+    group: 'ambient',
+    gain: 0.6,
+    lowpass: 2400,
+    minInterval: 800,
+    voices: [
+      sine(523.3, { to: 392, glide: 0.5, at: 0, attack: 0.08, decay: 0.7, gain: 0.25 }),
+      noise('lowpass', 1800, { to: 500, at: 0, attack: 0.1, decay: 0.6, gain: 0.08 }),
+    ],
+  },
+  'showcase-out': {
+    group: 'ambient',
+    gain: 0.7,
+    lowpass: 5000,
+    minInterval: 800,
+    voices: [
+      sine(392, { to: 587.3, glide: 0.35, at: 0, attack: 0.03, decay: 0.5, gain: 0.28 }),
+      sine(1174.7, { at: 0.18, decay: 0.5, gain: 0.06 }),
+      noise('bandpass', 700, { to: 2500, at: 0, attack: 0.05, decay: 0.35, gain: 0.08 }),
+    ],
+  },
+} as const satisfies Record<string, Cue>;
+
+export type CueName = keyof typeof CUES;

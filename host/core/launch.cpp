@@ -1,0 +1,40 @@
+#include "core/launch.h"
+
+#include "core/facts.h"
+#include "core/paths.h"
+#include "core/payload_process.h"
+
+namespace nyxol::core {
+
+std::optional<std::string> launch_launcher(Context& context) {
+  platform::Platform& platform = context.platform;
+  // The run's own folder wins: right after a run the registry may not show it yet.
+  const std::optional<std::string> folder =
+      context.setup.with_install_dir([&](const std::optional<std::string>& dir) {
+        if (dir) return dir;
+        std::optional<ExistingInstall> existing = read_existing_install(platform);
+        return existing ? std::optional<std::string>(existing->dir) : std::nullopt;
+      });
+  if (!folder) return "not installed";
+  const std::string executable =
+      join_path(platform.family(), *folder, launcher_file_name(platform.family()));
+  if (Status launched = platform.launch_detached(executable, *folder); !launched) {
+    return launched.error().message;
+  }
+  return std::nullopt;
+}
+
+void hand_over_to_wizard(Context& context) {
+  std::string args = context.setup.raw_args;
+  context.host.hide_window();
+  Host& host = context.host;
+  platform::Platform& platform = context.platform;
+  const Payload payload = context.payload;
+  auto hand_over = [&host, &platform, payload, args] {
+    host.exit(run_payload_and_wait(platform, payload, args));
+  };
+  // Without a thread of its own the hand-over still has to happen; the window is hidden anyway.
+  if (!platform.start_thread(hand_over)) hand_over();
+}
+
+}  // namespace nyxol::core

@@ -1,0 +1,131 @@
+#include "core/records.h"
+
+#include <array>
+
+namespace nyxol::core {
+
+namespace {
+
+// Builds one compact JSON object; members appear in the order they are added.
+class ObjectWriter {
+ public:
+  ObjectWriter& raw(std::string_view key, std::string_view json) {
+    if (out_.size() > 1) out_ += ',';
+    out_ += json::quote(key);
+    out_ += ':';
+    out_ += json;
+    return *this;
+  }
+  ObjectWriter& text(std::string_view key, std::string_view value) {
+    return raw(key, json::quote(value));
+  }
+  ObjectWriter& flag(std::string_view key, bool value) { return raw(key, value ? "true" : "false"); }
+  ObjectWriter& integer(std::string_view key, std::int64_t value) {
+    return raw(key, std::to_string(value));
+  }
+  template <class T, class Write>
+  ObjectWriter& optional(std::string_view key, const std::optional<T>& value, Write write) {
+    return raw(key, value ? write(*value) : std::string("null"));
+  }
+  std::string finish() { return out_ + '}'; }
+
+ private:
+  std::string out_ = "{";
+};
+
+}  // namespace
+
+std::string to_json(const ExistingInstall& record) {
+  return ObjectWriter().text("version", record.version).text("dir", record.dir).finish();
+}
+
+std::string to_json(const FinishedEvent& record) {
+  return ObjectWriter()
+      .flag("ok", record.ok)
+      .integer("code", record.code)
+      .optional("dir", record.dir, [](const std::string& dir) { return json::quote(dir); })
+      .finish();
+}
+
+std::string to_json(const ProgressEvent& record) {
+  return ObjectWriter()
+      .text("phase", record.phase)
+      .optional("progress", record.progress, [](double p) { return json::number(p); })
+      .finish();
+}
+
+std::string to_json(const SetupInfo& record) {
+  return ObjectWriter()
+      .text("mode", record.update ? "update" : "install")
+      .text("version", record.version)
+      .text("product", record.product)
+      .text("language", record.language)
+      .text("defaultDir", record.default_dir)
+      .optional("existing", record.existing,
+                [](const ExistingInstall& e) { return to_json(e); })
+      .flag("launcherRunning", record.launcher_running)
+      .integer("requiredMb", record.required_mb)
+      .optional("freeMb", record.free_mb, [](std::int64_t mb) { return std::to_string(mb); })
+      .flag("hasPayload", record.has_payload)
+      .optional("finished", record.finished, [](const FinishedEvent& f) { return to_json(f); })
+      .finish();
+}
+
+namespace {
+
+struct OptionField {
+  std::string_view key;
+  json::Type type;
+};
+constexpr std::array<OptionField, 4> option_fields{{
+    {"dir", json::Type::string},
+    {"desktopShortcut", json::Type::boolean},
+    {"startMenuShortcut", json::Type::boolean},
+    {"language", json::Type::string},
+}};
+
+Error wrong_type(const OptionField& field, const json::Value& found) {
+  return Error{"invalid type for field `" + std::string(field.key) + "`: expected " +
+               std::string(json::type_name(field.type)) + ", found " +
+               std::string(json::type_name(found.type()))};
+}
+
+// The four values in table order, once each has been found and type-checked.
+Result<InstallOptions> from_values(const std::array<const json::Value*, 4>& values) {
+  for (std::size_t i = 0; i < option_fields.size(); ++i) {
+    if (!values[i]->is(option_fields[i].type)) return wrong_type(option_fields[i], *values[i]);
+  }
+  return InstallOptions{values[0]->as_string(), values[1]->as_bool(), values[2]->as_bool(),
+                        values[3]->as_string()};
+}
+
+}  // namespace
+
+Result<InstallOptions> read_install_options(const json::Value& value) {
+  std::array<const json::Value*, 4> values{};
+  if (value.is(json::Type::array)) {
+    const json::Array& items = value.as_array();
+    if (items.size() != option_fields.size()) {
+      return Error{"invalid length " + std::to_string(items.size()) + ", expected 4 values"};
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) values[i] = &items[i];
+    return from_values(values);
+  }
+  if (!value.is(json::Type::object)) {
+    return Error{"invalid type: expected object, found " +
+                 std::string(json::type_name(value.type()))};
+  }
+  for (const json::Member& member : value.as_object()) {
+    for (std::size_t i = 0; i < option_fields.size(); ++i) {
+      if (member.first != option_fields[i].key) continue;
+      if (values[i]) return Error{"duplicate field `" + member.first + "`"};
+      values[i] = &member.second;
+    }
+  }
+  for (std::size_t i = 0; i < option_fields.size(); ++i) {
+    if (!values[i]) return Error{"missing field `" + std::string(option_fields[i].key) + "`"};
+  }
+  return from_values(values);
+}
+
+}  // namespace nyxol::core

@@ -1,0 +1,31 @@
+import { useState } from 'react';
+import { TooltipProvider } from '../ui/components/Tooltip';
+import { VisualsProvider } from '../ui/visuals/VisualsProvider';
+import { defaultVisualSettings, type VisualSettings } from '../ui/visuals/visualSettings';
+import { setupBridge, type SetupInfo } from './bridge/setupBridge';
+import { SetupTitlebar } from './SetupTitlebar';
+import { useReadySignal } from './useReadySignal';
+
+const setupVisuals: VisualSettings = { ...defaultVisualSettings, theme: 'dark' };
+
+export interface SetupAppProps {
+  info: SetupInfo;
+}
+
+export function SetupApp({ info }: SetupAppProps) {
+  const [installing] = useState(false);
+  useReadySignal(setupBridge.ready);
+
+  return (
+    <VisualsProvider settings={setupVisuals}>
+      <TooltipProvider>
+        {info.mode === 'update' ? null : (
+          <div className="setup">
+            <SetupTitlebar closable={!installing} />
+            <main className="setup__body" />
+          </div>
+        )}
+      </TooltipProvider>
+    </VisualsProvider>
+  );
+}

@@ -1,0 +1,47 @@
+import { useTranslation } from 'react-i18next';
+import { Logo } from '../ui/components/Logo';
+import { setupBridge } from './bridge/setupBridge';
+import { captionGlyphs } from './captionGlyphs';
+import './SetupTitlebar.css';
+
+export interface SetupTitlebarProps {
+  /** False while an installation runs: the window must stay until it ends. */
+  closable: boolean;
+}
+
+/**
+ * The page-drawn caption of the frameless window. A press on an element carrying
+ * `data-drag-region` (the element itself, not its children) moves the window; buttons never do.
+ */
+export function SetupTitlebar({ closable }: SetupTitlebarProps) {
+  const { t } = useTranslation();
+
+  return (
+    <header className="titlebar setup__titlebar" data-drag-region="">
+      <span className="titlebar__brand flex items-center gap-2 text-sm font-semibold" data-drag-region="">
+        <Logo size={1.25} aria-hidden="true" />
+        NyxolLauncher
+      </span>
+      <div className="window-controls">
+        <button
+          type="button"
+          tabIndex={-1}
+          aria-label={t('window.minimize')}
+          onClick={() => void setupBridge.window('minimize')}
+        >
+          {captionGlyphs.minimize}
+        </button>
+        <button
+          type="button"
+          tabIndex={-1}
+          data-close=""
+          aria-label={t('window.close')}
+          disabled={!closable}
+          onClick={() => void setupBridge.window('close')}
+        >
+          {captionGlyphs.close}
+        </button>
+      </div>
+    </header>
+  );
+}

@@ -1,0 +1,26 @@
+import { fallbackLanguage, translator } from './translations';
+
+const mibPerGib = 1024;
+
+/** A size in whole MiB as the form shows it, in the translator's current language. */
+export function formatSize(sizeMb: number, language: string = translator.language): string {
+  if (sizeMb < mibPerGib) return translator.t('setup.sizeMb', { value: sizeMb, lng: language });
+  // The default rounding takes halves away from zero: 1.25 GiB is written 1.3.
+  const value = new Intl.NumberFormat(numberLocale(language), {
+    minimumFractionDigits: 1,
+    maximumFractionDigits: 1,
+    useGrouping: true,
+  }).format(sizeMb / mibPerGib);
+  return translator.t('setup.sizeGb', { value, lng: language });
+}
+
+// A code the locale data cannot read (the host reports whatever it found) writes numbers as the
+// fallback language does instead of failing the whole line.
+function numberLocale(language: string): string {
+  try {
+    return Intl.getCanonicalLocales(language)[0] ?? fallbackLanguage;
+  } catch (error) {
+    if (error instanceof RangeError) return fallbackLanguage;
+    throw error;
+  }
+}

@@ -1,0 +1,24 @@
+import '../styles/index.css';
+import { StrictMode } from 'react';
+import { createRoot } from 'react-dom/client';
+import { setupBridge } from './bridge/setupBridge';
+import { initTranslations } from './i18n/translations';
+import { SetupApp } from './SetupApp';
+
+// A failure before mounting leaves the window on the dark background the document paints itself;
+// the host shows it after its own timeout and the user can still close it.
+async function start() {
+  const info = await setupBridge.info();
+  await initTranslations(info.language);
+
+  const mount = document.getElementById('root');
+  if (!mount) throw new Error('#root is missing from setup.html');
+
+  createRoot(mount).render(
+    <StrictMode>
+      <SetupApp info={info} />
+    </StrictMode>,
+  );
+}
+
+void start();

@@ -1,0 +1,130 @@
+// Colour reading and conversion for the accent tint: CSS colour text to sRGB or OKLCH, and sRGB
+// (gamma-encoded, 0..1 channels) to OKLCH.
+
+export type Rgb = readonly [number, number, number];
+
+export interface Oklch {
+  l: number;
+  c: number;
+  /** Degrees, 0..360. */
+  h: number;
+}
+
+const srgbToLinear = (c: number) => (c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4);
+
+function linearRgbToOklch([r, g, b]: Rgb): Oklch {
+  const l = Math.cbrt(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
+  const m = Math.cbrt(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
+  const s = Math.cbrt(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
+  const L = 0.2104542553 * l + 0.793617785 * m - 0.0040720468 * s;
+  const A = 1.9779984951 * l - 2.428592205 * m + 0.4505937099 * s;
+  const B = 0.0259040371 * l + 0.7827717662 * m - 0.808675766 * s;
+  const h = (Math.atan2(B, A) * 180) / Math.PI;
+  return { l: L, c: Math.hypot(A, B), h: h < 0 ? h + 360 : h };
+}
+
+/** OKLCH of a gamma-encoded sRGB colour with channels in 0..1. */
+export function srgbToOklch(rgb: Rgb): Oklch {
+  return linearRgbToOklch([srgbToLinear(rgb[0]), srgbToLinear(rgb[1]), srgbToLinear(rgb[2])]);
+}
+
+// Display P3 (linear) to linear sRGB.
+const p3ToSrgbLinear = [
+  [1.2249401, -0.2249404, 0],
+  [-0.0420569, 1.0420571, 0],
+  [-0.0196376, -0.0786361, 1.0982735],
+] as const;
+
+function hslToSrgb(h: number, s: number, l: number): Rgb {
+  const k = (n: number) => (n + h / 30) % 12;
+  const a = s * Math.min(l, 1 - l);
+  const f = (n: number) => l - a * Math.max(-1, Math.min(k(n) - 3, 9 - k(n), 1));
+  return [f(0), f(8), f(4)];
+}
+
+/** A number, or a percentage scaled so that 100% is `full`. */
+function amount(token: string, full: number): number | undefined {
+  const match = /^(-?(?:\d+\.?\d*|\.\d+)(?:e-?\d+)?)(%?)$/i.exec(token);
+  if (!match) return undefined;
+  const value = Number(match[1]);
+  return match[2] ? (value / 100) * full : value;
+}
+
+function angle(token: string): number | undefined {
+  const match = /^(-?(?:\d+\.?\d*|\.\d+))(deg|turn|rad|grad)?$/i.exec(token);
+  if (!match) return undefined;
+  const value = Number(match[1]);
+  switch (match[2]?.toLowerCase()) {
+    case 'turn':
+      return value * 360;
+    case 'rad':
+      return (value * 180) / Math.PI;
+    case 'grad':
+      return value * 0.9;
+    default:
+      return value;
+  }
+}
+
+const wrapDegrees = (h: number) => ((h % 360) + 360) % 360;
+
+/** The channel tokens of `name(...)`, alpha dropped; commas and blanks both separate. */
+function functionArguments(text: string): { name: string; args: string[] } | undefined {
+  const match = /^([a-z-]+)\(([^()]*)\)$/i.exec(text.trim());
+  if (!match) return undefined;
+  const channels = match[2]!.split('/')[0]!;
+  return { name: match[1]!.toLowerCase(), args: channels.split(/[\s,]+/).filter(Boolean) };
+}
+
+function all<T>(values: (T | undefined)[]): T[] | undefined {
+  return values.every((value) => value !== undefined) ? (values as T[]) : undefined;
+}
+
+/** Reads a CSS colour as OKLCH, or undefined when the text is not a colour this reader knows. */
+export function parseColour(text: string): Oklch | undefined {
+  const source = text.trim().toLowerCase();
+
+  const hex = /^#([0-9a-f]{3}|[0-9a-f]{6})$/.exec(source);
+  if (hex) {
+    const digits = hex[1]!.length === 3 ? [...hex[1]!].map((d) => d + d) : hex[1]!.match(/../g)!;
+    return srgbToOklch(digits.map((d) => parseInt(d, 16) / 255) as unknown as Rgb);
+  }
+
+  const call = functionArguments(source);
+  if (!call) return undefined;
+  const { name, args } = call;
+
+  if (name === 'oklch' && args.length === 3) {
+    const values = all([amount(args[0]!, 1), amount(args[1]!, 0.4), angle(args[2]!)]);
+    return values && { l: values[0]!, c: values[1]!, h: wrapDegrees(values[2]!) };
+  }
+  if ((name === 'rgb' || name === 'rgba') && args.length === 3) {
+    const values = all(args.map((arg) => amount(arg, 255)));
+    return values && srgbToOklch(values.map((v) => v / 255) as unknown as Rgb);
+  }
+  if ((name === 'hsl' || name === 'hsla') && args.length === 3) {
+    const values = all([angle(args[0]!), amount(args[1]!, 100), amount(args[2]!, 100)]);
+    return values && srgbToOklch(hslToSrgb(wrapDegrees(values[0]!), values[1]! / 100, values[2]! / 100));
+  }
+  if (name === 'color' && args.length === 4) {
+    const values = all(args.slice(1).map((arg) => amount(arg, 1)));
+    if (!values) return undefined;
+    const rgb = values as unknown as Rgb;
+    switch (args[0]) {
+      case 'srgb':
+        return srgbToOklch(rgb);
+      case 'srgb-linear':
+        return linearRgbToOklch(rgb);
+      case 'display-p3': {
+        const linear = rgb.map(srgbToLinear);
+        const mapped = p3ToSrgbLinear.map(
+          (row) => row[0] * linear[0]! + row[1] * linear[1]! + row[2] * linear[2]!,
+        ) as unknown as Rgb;
+        return linearRgbToOklch(mapped);
+      }
+      default:
+        return undefined;
+    }
+  }
+  return undefined;
+}

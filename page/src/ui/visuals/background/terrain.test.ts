@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { DEFAULT_SEED, generateTerrain, hillLayers, LANDSCAPE_HEIGHT, LANDSCAPE_WIDTH } from './terrain';
+import { DEFAULT_SEED, generateTerrain, LANDSCAPE_HEIGHT, LANDSCAPE_WIDTH } from './terrain';
 
 const terrain = generateTerrain(DEFAULT_SEED);
 

@@ -1,0 +1,29 @@
+#include "install_layout.h"
+
+#include <glib.h>
+
+namespace nyxol::payload {
+
+ShortcutFolders ShortcutFolders::for_current_user() {
+  // GLib reads user-dirs.dirs the way xdg-user-dir does, without starting a process.
+  const gchar* desktop = g_get_user_special_dir(G_USER_DIRECTORY_DESKTOP);
+  return ShortcutFolders{
+      .menu = std::filesystem::path(g_get_user_data_dir()) / "applications",
+      .desktop = desktop ? std::filesystem::path(desktop)
+                         : std::filesystem::path(g_get_home_dir()) / "Desktop",
+  };
+}
+
+InstallLayout::InstallLayout(const std::filesystem::path& install_dir,
+                             const ShortcutFolders& shortcuts)
+    : dir(install_dir),
+      launcher(install_dir / kLauncherFileName),
+      uninstaller(install_dir / kUninstallerFileName),
+      menu_shortcut(shortcuts.menu / kShortcutFileName),
+      desktop_shortcut(shortcuts.desktop / kShortcutFileName) {}
+
+std::filesystem::path default_install_dir() {
+  return std::filesystem::path(g_get_user_data_dir()) / kProductName;
+}
+
+}  // namespace nyxol::payload

@@ -1,0 +1,51 @@
+#include "running_launcher.h"
+
+#include <signal.h>
+#include <sys/types.h>
+
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace nyxol::payload {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<pid_t> processes_running(const fs::path& executable) {
+  const std::string wanted = executable.string();
+  const std::string wanted_deleted = wanted + " (deleted)";
+  std::vector<pid_t> found;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code link_error;
+    const std::string image = fs::read_symlink(entry.path() / "exe", link_error).string();
+    if (!link_error && (image == wanted || image == wanted_deleted)) {
+      found.push_back(static_cast<pid_t>(std::strtol(name.c_str(), nullptr, 10)));
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+bool end_running_launcher(const fs::path& launcher, std::chrono::milliseconds patience) {
+  std::error_code error;
+  const fs::path resolved = fs::weakly_canonical(launcher, error);
+  const fs::path& executable = error ? launcher : resolved;
+  std::vector<pid_t> running = processes_running(executable);
+  for (pid_t pid : running) kill(pid, SIGTERM);
+
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  while (!running.empty()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    running = processes_running(executable);
+  }
+  return true;
+}
+
+}  // namespace nyxol::payload

@@ -158,8 +158,8 @@ export class FakeBuffer {
 
 export interface FakeAudioContextOptions {
   state?: 'running' | 'suspended';
-  /** What `resume` does: start running, reject, or never answer. */
-  resume?: 'runs' | 'fails' | 'hangs';
+  /** What `resume` does: start running, reject, never answer, or wait for `finishResume`. */
+  resume?: 'runs' | 'fails' | 'hangs' | 'manual';
   /** Node kinds whose creation throws, to imitate a graph that cannot be built. */
   failing?: string[];
 }
@@ -172,6 +172,7 @@ export class FakeAudioContext {
   readonly buffers: FakeBuffer[] = [];
   readonly destination: FakeNode;
   resumeCalls = 0;
+  private readonly pendingResumes: (() => void)[] = [];
   private readonly resumeBehaviour: FakeAudioContextOptions['resume'];
   private readonly failing: string[];
 
@@ -189,8 +190,17 @@ export class FakeAudioContext {
     this.resumeCalls++;
     if (this.resumeBehaviour === 'fails') return Promise.reject(new Error('NotAllowedError'));
     if (this.resumeBehaviour === 'hangs') return new Promise(() => {});
+    if (this.resumeBehaviour === 'manual') {
+      return new Promise((resolve) => this.pendingResumes.push(resolve));
+    }
     this.state = 'running';
     return Promise.resolve();
+  }
+
+  /** Lets waiting `resume` calls (option 'manual') succeed. */
+  finishResume() {
+    this.state = 'running';
+    for (const resolve of this.pendingResumes.splice(0)) resolve();
   }
 
   private make<T extends FakeNode>(node: T): T {

@@ -1,5 +1,6 @@
 import { useState } from 'react';
 import { TooltipProvider } from '../ui/components/Tooltip';
+import { DynamicBackground } from '../ui/visuals/background/DynamicBackground';
 import { VisualsProvider } from '../ui/visuals/VisualsProvider';
 import { defaultVisualSettings, type VisualSettings } from '../ui/visuals/visualSettings';
 import { setupBridge, type SetupInfo } from './bridge/setupBridge';
@@ -19,6 +20,7 @@ export function SetupApp({ info }: SetupAppProps) {
   return (
     <VisualsProvider settings={setupVisuals}>
       <TooltipProvider>
+        <DynamicBackground background={setupVisuals.background} theme="dark" animated fps={30} />
         {info.mode === 'update' ? null : (
           <div className="setup">
             <SetupTitlebar closable={!installing} />

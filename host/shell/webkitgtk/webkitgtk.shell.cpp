@@ -1,0 +1,89 @@
+#include "shell/webkitgtk/webkitgtk.shell.h"
+
+#include <memory>
+
+namespace nyxol::shell {
+
+std::unique_ptr<Shell> Shell::create(AppConfig config) {
+  // gtk_init_check fails without a display; nothing has been shown then.
+  if (!gtk_init_check(nullptr, nullptr)) return nullptr;
+  g_set_prgname(config.identifier.c_str());
+  g_set_application_name(config.product_name.c_str());
+  return std::make_unique<webkitgtk::WebKitGtkShell>(std::move(config));
+}
+
+}  // namespace nyxol::shell
+
+namespace nyxol::shell::webkitgtk {
+
+WebKitGtkShell::WebKitGtkShell(AppConfig config)
+    : config_(std::move(config)), server_(config_.page_files, make_style_nonce()) {}
+
+WebKitGtkShell::~WebKitGtkShell() {
+  if (window_) gtk_widget_destroy(window_);
+  if (loop_) g_main_loop_unref(loop_);
+}
+
+void WebKitGtkShell::on_main_thread(std::function<void()> task) {
+  auto* boxed = new std::function<void()>(std::move(task));
+  g_main_context_invoke_full(
+      nullptr, G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      boxed, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+std::optional<int> WebKitGtkShell::run(std::function<Status()> on_ready) {
+  loop_ = g_main_loop_new(nullptr, FALSE);
+  auto* ready = new std::function<void()>([this, on_ready = std::move(on_ready)] {
+    if (Status started = on_ready(); !started) end_loop(std::nullopt);
+  });
+  g_idle_add_full(
+      G_PRIORITY_HIGH,
+      [](gpointer data) -> gboolean {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      ready, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+  g_main_loop_run(loop_);
+  return exit_code_;
+}
+
+void WebKitGtkShell::end_loop(std::optional<int> exit_code) {
+  // The first ending wins: a window closing while an exit is under way keeps the exit's code.
+  if (!loop_ || !g_main_loop_is_running(loop_)) return;
+  exit_code_ = exit_code;
+  g_main_loop_quit(loop_);
+}
+
+void WebKitGtkShell::quit(int exit_code) {
+  on_main_thread([this, exit_code] { end_loop(exit_code); });
+}
+
+void WebKitGtkShell::show_window() {
+  on_main_thread([this] {
+    if (window_) gtk_widget_show(window_);
+  });
+}
+
+void WebKitGtkShell::focus_window() {
+  on_main_thread([this] {
+    if (window_) gtk_window_present(window());
+  });
+}
+
+void WebKitGtkShell::minimize_window() {
+  on_main_thread([this] {
+    if (window_) gtk_window_iconify(window());
+  });
+}
+
+void WebKitGtkShell::hide_window() {
+  on_main_thread([this] {
+    if (window_) gtk_widget_hide(window_);
+  });
+}
+
+}  // namespace nyxol::shell::webkitgtk

@@ -1,0 +1,98 @@
+// The shell on GTK 3 and WebKitGTK. Each component lives in its own file:
+//   webkitgtk.shell.cpp   creation, event loop, carrying requests to the main thread
+//   webkitgtk.window.cpp  the frameless window: size, centring, icon, close, drag
+//   webkitgtk.webview.cpp the web view: data folder, autoplay, navigation kept on our scheme
+//   webkitgtk.scheme.cpp  the embedded page served from memory
+//   webkitgtk.bridge.cpp  the page-side object, command calls and events
+//   webkitgtk.picker.cpp  the folder picker
+// Every GTK and WebKit call happens on the main thread.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "shell/page_server.h"
+#include "shell/shell.h"
+#include "shell/webkitgtk/webkitgtk.gobject.h"
+
+namespace nyxol::shell::webkitgtk {
+
+// The page-side script (webkitgtk.bridge.js), compiled in.
+std::string_view bridge_script();
+
+class WebKitGtkShell final : public Shell {
+ public:
+  explicit WebKitGtkShell(AppConfig config);
+  ~WebKitGtkShell() override;
+
+  void set_command_router(CommandRouter router) override { router_ = std::move(router); }
+  void set_close_handler(CloseHandler handler) override { close_handler_ = std::move(handler); }
+
+  std::optional<MonitorInfo> primary_monitor() const override;
+  Status create_window(const WindowConfig& config) override;
+
+  void show_window() override;
+  void focus_window() override;
+  void minimize_window() override;
+  void hide_window() override;
+  bool window_exists() const override { return window_exists_.load(); }
+
+  void emit(std::string_view channel, std::string payload_json) override;
+  void quit(int exit_code) override;
+  void pick_folder(std::optional<std::string> start_folder, FolderCallback done) override;
+
+  std::optional<int> run(std::function<Status()> on_ready) override;
+
+ private:
+  // Runs `task` on the main thread: at once when called there, else from the event loop.
+  void on_main_thread(std::function<void()> task);
+  void end_loop(std::optional<int> exit_code);
+
+  // webkitgtk.window.cpp
+  GtkWindow* window() const { return GTK_WINDOW(window_); }
+  void place_window(const WindowConfig& config);
+  void set_window_icon();
+  static gboolean on_delete_event(GtkWidget* widget, GdkEvent* event, gpointer self);
+  static void on_destroy(GtkWidget* widget, gpointer self);
+  void begin_move_drag();
+
+  // webkitgtk.webview.cpp
+  Result<WebKitWebView*> build_web_view(const WindowConfig& config);
+  GRef<WebKitWebContext> build_web_context();
+  static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer self);
+  static GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+
+  // webkitgtk.scheme.cpp
+  static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self);
+
+  // webkitgtk.bridge.cpp
+  void install_bridge(WebKitUserContentManager* content);
+  static gboolean on_call(WebKitUserContentManager* content, JSCValue* message,
+                          WebKitScriptMessageReply* reply, gpointer self);
+  static void on_drag(WebKitUserContentManager* content, JSCValue* message, gpointer self);
+  void deliver_event(const std::string& message);
+  void flush_events();
+
+  AppConfig config_;
+  PageServer server_;
+  CommandRouter router_;
+  CloseHandler close_handler_;
+
+  GtkWidget* window_ = nullptr;      // owned by GTK as a toplevel until destroyed
+  WebKitWebView* web_view_ = nullptr;  // owned by the window
+  std::atomic<bool> window_exists_{false};
+
+  bool page_loaded_ = false;
+  std::vector<std::string> pending_events_;  // sent before the page was there
+
+  GMainLoop* loop_ = nullptr;
+  std::optional<int> exit_code_;
+};
+
+}  // namespace nyxol::shell::webkitgtk

@@ -1,0 +1,101 @@
+#include <string>
+
+#include "shell/content_policy.h"
+#include "shell/webkitgtk/webkitgtk.shell.h"
+
+namespace nyxol::shell::webkitgtk {
+
+namespace {
+
+bool is_our_page(const char* uri) {
+  return uri && std::string_view(uri).starts_with(page_origin());
+}
+
+}  // namespace
+
+GRef<WebKitWebContext> WebKitGtkShell::build_web_context() {
+  // With no safe folder for its data, the web view keeps it in memory only.
+  GRef<WebKitWebsiteDataManager> data;
+  if (config_.webview_data_folder) {
+    const std::string& base = *config_.webview_data_folder;
+    const std::string cache = base + "/cache";
+    data = GRef<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
+        "base-data-directory", base.c_str(), "base-cache-directory", cache.c_str(), nullptr));
+  } else {
+    data = GRef<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new_ephemeral());
+  }
+  auto context = GRef<WebKitWebContext>::adopt(
+      webkit_web_context_new_with_website_data_manager(data.get()));
+
+  const std::string scheme(page_scheme);
+  webkit_web_context_register_uri_scheme(context.get(), scheme.c_str(), on_scheme_request, this,
+                                         nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context.get());
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  // Without this, recent WebKit versions do not hand top-level loads of a custom scheme to it.
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+  return context;
+}
+
+Result<WebKitWebView*> WebKitGtkShell::build_web_view(const WindowConfig& config) {
+  GRef<WebKitWebContext> context = build_web_context();
+  auto content = GRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+  install_bridge(content.get());
+  // The intro's sound starts without a user gesture (the default allows only muted media).
+  auto policies = GRef<WebKitWebsitePolicies>::adopt(
+      webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
+
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,                      //
+                                            "web-context", context.get(),             //
+                                            "user-content-manager", content.get(),    //
+                                            "website-policies", policies.get(),       //
+                                            nullptr));
+  if (!view) return Error{"the web view could not be created"};
+
+  const GdkRGBA background{config.background.red / 255.0, config.background.green / 255.0,
+                           config.background.blue / 255.0, config.background.alpha / 255.0};
+  webkit_web_view_set_background_color(view, &background);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(view, "create", G_CALLBACK(on_create), this);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
+
+  const std::string uri = page_origin() + config.page;
+  webkit_web_view_load_uri(view, uri.c_str());
+  return view;
+}
+
+gboolean WebKitGtkShell::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                          WebKitPolicyDecisionType type, gpointer) {
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+      auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+      WebKitNavigationAction* action =
+          webkit_navigation_policy_decision_get_navigation_action(navigation);
+      const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+      if (is_our_page(uri)) return FALSE;  // WebKit's default: load it
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+      // There is only ever one window.
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+GtkWidget* WebKitGtkShell::on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) {
+  return nullptr;  // no new web views
+}
+
+void WebKitGtkShell::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  auto* shell = static_cast<WebKitGtkShell*>(self);
+  if (event == WEBKIT_LOAD_STARTED) shell->page_loaded_ = false;
+  if (event == WEBKIT_LOAD_FINISHED) {
+    shell->page_loaded_ = true;
+    shell->flush_events();
+  }
+}
+
+}  // namespace nyxol::shell::webkitgtk

@@ -1,0 +1,128 @@
+#include <cmath>
+#include <cstring>
+
+#include "shell/webkitgtk/webkitgtk.shell.h"
+
+namespace nyxol::shell::webkitgtk {
+
+namespace {
+
+constexpr int icon_size = 16;
+
+GdkMonitor* find_primary_monitor() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display) return nullptr;
+  // Not every X server names a primary monitor; the one holding the screen origin stands in.
+  if (GdkMonitor* primary = gdk_display_get_primary_monitor(display)) return primary;
+  return gdk_display_get_monitor_at_point(display, 0, 0);
+}
+
+std::string css_colour(const Color& colour) {
+  char text[64];
+  std::snprintf(text, sizeof text, "window { background-color: rgba(%u,%u,%u,%.3f); }",
+                colour.red, colour.green, colour.blue, colour.alpha / 255.0);
+  return text;
+}
+
+}  // namespace
+
+std::optional<MonitorInfo> WebKitGtkShell::primary_monitor() const {
+  GdkMonitor* monitor = find_primary_monitor();
+  if (!monitor) return std::nullopt;
+  GdkRectangle area;
+  gdk_monitor_get_workarea(monitor, &area);
+  // GDK measures in logical pixels; the caller expects the physical work area and the scale.
+  const double scale = gdk_monitor_get_scale_factor(monitor);
+  return MonitorInfo{area.width * scale, area.height * scale, scale};
+}
+
+Status WebKitGtkShell::create_window(const WindowConfig& config) {
+  if (window_) return Error{"the setup window exists already"};
+  auto view = build_web_view(config);
+  if (!view) return view.error();
+  web_view_ = *view;
+
+  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(window(), config.title.c_str());
+  gtk_widget_set_name(window_, config.label.c_str());
+  gtk_window_set_decorated(window(), FALSE);
+  // Not resizable: GTK then tells the window manager min = max, so it cannot be maximized either.
+  gtk_window_set_resizable(window(), FALSE);
+  gtk_window_set_type_hint(window(), GDK_WINDOW_TYPE_HINT_NORMAL);
+  gtk_window_set_skip_taskbar_hint(window(), FALSE);
+
+  GRef<GtkCssProvider> css = GRef<GtkCssProvider>::adopt(gtk_css_provider_new());
+  gtk_css_provider_load_from_data(css.get(), css_colour(config.background).c_str(), -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(window_),
+                                 GTK_STYLE_PROVIDER(css.get()),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  set_window_icon();
+
+  const int width = static_cast<int>(std::lround(config.width));
+  const int height = static_cast<int>(std::lround(config.height));
+  gtk_widget_set_size_request(GTK_WIDGET(web_view_), width, height);
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(web_view_));
+  gtk_widget_show(GTK_WIDGET(web_view_));
+  place_window(config);
+
+  g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete_event), this);
+  g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+  // Realized now, hidden, so that show requests only map it.
+  gtk_widget_realize(window_);
+  window_exists_ = true;
+  return success();
+}
+
+void WebKitGtkShell::place_window(const WindowConfig& config) {
+  GdkMonitor* monitor = find_primary_monitor();
+  if (!monitor) {
+    gtk_window_set_position(window(), GTK_WIN_POS_CENTER);
+    return;
+  }
+  GdkRectangle area;
+  gdk_monitor_get_workarea(monitor, &area);
+  const int x = area.x + static_cast<int>(std::lround((area.width - config.width) / 2));
+  const int y = area.y + static_cast<int>(std::lround((area.height - config.height) / 2));
+  gtk_window_move(window(), x, y);
+}
+
+void WebKitGtkShell::set_window_icon() {
+  const std::size_t expected = icon_size * icon_size * 4;
+  if (config_.window_icon_rgba.size() != expected) return;
+  // The pixbuf keeps a copy; the embedded bytes stay read-only.
+  auto* pixels = static_cast<guchar*>(g_malloc(expected));
+  std::memcpy(pixels, config_.window_icon_rgba.data(), expected);
+  GRef<GdkPixbuf> icon = GRef<GdkPixbuf>::adopt(gdk_pixbuf_new_from_data(
+      pixels, GDK_COLORSPACE_RGB, TRUE, 8, icon_size, icon_size, icon_size * 4,
+      [](guchar* data, gpointer) { g_free(data); }, nullptr));
+  gtk_window_set_icon(window(), icon.get());
+}
+
+gboolean WebKitGtkShell::on_delete_event(GtkWidget*, GdkEvent*, gpointer self) {
+  auto* shell = static_cast<WebKitGtkShell*>(self);
+  const bool may_close = !shell->close_handler_ || shell->close_handler_();
+  return may_close ? FALSE : TRUE;  // TRUE keeps the window
+}
+
+void WebKitGtkShell::on_destroy(GtkWidget*, gpointer self) {
+  auto* shell = static_cast<WebKitGtkShell*>(self);
+  shell->window_exists_ = false;
+  shell->window_ = nullptr;
+  shell->web_view_ = nullptr;
+  // A closed window ends the setup; an exit already under way keeps its own code.
+  shell->end_loop(0);
+}
+
+void WebKitGtkShell::begin_move_drag() {
+  if (!window_) return;
+  GdkWindow* surface = gtk_widget_get_window(window_);
+  if (!surface) return;
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(surface));
+  GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+  if (!pointer) return;
+  int x = 0, y = 0;
+  gdk_device_get_position(pointer, nullptr, &x, &y);
+  gtk_window_begin_move_drag(window(), GDK_BUTTON_PRIMARY, x, y, GDK_CURRENT_TIME);
+}
+
+}  // namespace nyxol::shell::webkitgtk

@@ -1,0 +1,56 @@
+#include "child_process.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+
+extern char** environ;
+
+namespace nyxol::posix {
+
+SpawnResult spawn_process(const SpawnRequest& request) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(request.executable.c_str()));
+  for (const std::string& argument : request.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attributes);
+  if (!request.working_folder.empty())
+    posix_spawn_file_actions_addchdir_np(&actions, request.working_folder.c_str());
+  if (request.detached) posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+
+  pid_t pid = -1;
+  // The child inherits the environment as it is now, which start-up has already cleaned.
+  int rc = ::posix_spawn(&pid, request.executable.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return {-1, std::error_code(rc, std::generic_category())};
+  return {pid, {}};
+}
+
+std::int32_t exit_code_of(int wait_status) {
+  if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
+  if (WIFSIGNALED(wait_status)) return 128 + WTERMSIG(wait_status);
+  return 1;
+}
+
+std::optional<std::int32_t> wait_for_exit(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return std::nullopt;
+  }
+  return exit_code_of(status);
+}
+
+std::optional<std::int32_t> poll_exit(pid_t pid) {
+  int status = 0;
+  pid_t done = ::waitpid(pid, &status, WNOHANG);
+  if (done != pid) return std::nullopt;
+  return exit_code_of(status);
+}
+
+}  // namespace nyxol::posix

@@ -1,0 +1,230 @@
+#include "posix_platform.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <system_error>
+#include <thread>
+
+#include "core/text.h"
+#include "platform/posix/child_process.h"
+#include "platform/posix/command_line.h"
+#include "platform/posix/private_folder.h"
+#include "platform/posix/process_list.h"
+#include "platform/posix/ui_language.h"
+
+namespace nyxol::posix {
+namespace {
+
+// Seconds from 1601-01-01 (the Windows file time epoch) to 1970-01-01.
+constexpr std::int64_t kEpochDifferenceSeconds = 11644473600;
+
+std::int64_t to_file_time(const timespec& t) {
+  return (static_cast<std::int64_t>(t.tv_sec) + kEpochDifferenceSeconds) * 10'000'000 + t.tv_nsec / 100;
+}
+
+Error error_from(const std::error_code& ec, std::string_view what) {
+  return Error{std::string(what) + ": " + ec.message()};
+}
+
+Error error_from_errno(std::string_view what) {
+  return error_from(std::error_code(errno, std::generic_category()), what);
+}
+
+std::optional<std::string> absolute_variable(const char* name) {
+  const char* value = std::getenv(name);
+  if (!value || value[0] != '/') return std::nullopt;
+  return std::string(value);
+}
+
+platform::RegistryValueType to_platform_type(RegistryValueType type) {
+  switch (type) {
+    case RegistryValueType::string: return platform::RegistryValueType::string;
+    case RegistryValueType::expandable_string: return platform::RegistryValueType::expandable_string;
+    case RegistryValueType::multi_string: return platform::RegistryValueType::multi_string;
+  }
+  return platform::RegistryValueType::other;
+}
+
+class PosixFile final : public platform::WritableFile {
+ public:
+  explicit PosixFile(int fd) : fd_(fd) {}
+  ~PosixFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  platform::WriteOutcome write_some(std::span<const std::byte> bytes) override {
+    ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n >= 0) return {platform::WriteOutcome::Kind::written, static_cast<std::size_t>(n), {}};
+    if (errno == EINTR) return {platform::WriteOutcome::Kind::interrupted, 0, {}};
+    return {platform::WriteOutcome::Kind::failed, 0, std::error_code(errno, std::generic_category()).message()};
+  }
+
+  Status close() override {
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) return error_from_errno("close");
+    return success();
+  }
+
+ private:
+  int fd_;
+};
+
+class PosixChild final : public platform::ChildProcess {
+ public:
+  explicit PosixChild(pid_t pid) : pid_(pid) {}
+
+  // The exit code is kept: a child can be reaped only once.
+  std::optional<std::int32_t> try_exit_code() override {
+    if (!exit_code_) exit_code_ = poll_exit(pid_);
+    return exit_code_;
+  }
+  std::optional<std::int32_t> wait() override {
+    if (!exit_code_) exit_code_ = wait_for_exit(pid_);
+    return exit_code_;
+  }
+
+ private:
+  pid_t pid_;
+  std::optional<std::int32_t> exit_code_;
+};
+
+}  // namespace
+
+PosixPlatform::PosixPlatform(std::function<bool()> webview_probe, RegistryStore registry)
+    : webview_probe_(std::move(webview_probe)), registry_(std::move(registry)) {}
+
+void PosixPlatform::remove_environment_variable(std::string_view name) {
+  ::unsetenv(std::string(name).c_str());
+}
+
+platform::OsFamily PosixPlatform::family() const { return platform::OsFamily::posix; }
+
+std::u16string PosixPlatform::command_line() const {
+  return core::utf8_to_utf16(join_command_line(own_arguments()));
+}
+
+std::uint32_t PosixPlatform::current_process_id() const { return static_cast<std::uint32_t>(::getpid()); }
+
+std::optional<std::string> PosixPlatform::environment_variable(std::string_view name) const {
+  const char* value = std::getenv(std::string(name).c_str());
+  if (!value) return std::nullopt;
+  return std::string(value);
+}
+
+std::uint16_t PosixPlatform::user_ui_language() const {
+  return ui_language_from_locale([this](std::string_view name) { return environment_variable(name); });
+}
+
+std::optional<platform::RegistryValue> PosixPlatform::read_registry_value(std::string_view key,
+                                                                          std::string_view name) const {
+  auto value = registry_.read_value(key, name);
+  if (!value) return std::nullopt;
+  return platform::RegistryValue{to_platform_type(value->type), core::utf8_to_utf16(value->data)};
+}
+
+Status PosixPlatform::write_registry_string(std::string_view key, std::string_view name,
+                                            std::string_view value) {
+  if (auto ec = registry_.write_value(key, name, {RegistryValueType::string, std::string(value)}))
+    return error_from(ec, "registry");
+  return success();
+}
+
+bool PosixPlatform::webview_runtime_present() const { return webview_probe_ && webview_probe_(); }
+
+std::string PosixPlatform::temp_folder() const {
+  std::string folder = absolute_variable("TMPDIR").value_or("/tmp");
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+std::optional<std::string> PosixPlatform::local_app_data() const {
+  if (auto data = absolute_variable("XDG_DATA_HOME")) return data;
+  if (auto home = absolute_variable("HOME")) return *home + "/.local/share";
+  return std::nullopt;
+}
+
+std::vector<std::string> PosixPlatform::process_image_names() const { return running_image_names(); }
+
+std::optional<std::uint64_t> PosixPlatform::free_bytes_available(const std::string& path) const {
+  struct statvfs fs {};
+  if (::statvfs(path.c_str(), &fs) != 0) return std::nullopt;
+  return static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
+}
+
+std::optional<platform::FileAttributes> PosixPlatform::file_attributes(const std::string& path) const {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return platform::FileAttributes{S_ISDIR(st.st_mode), static_cast<std::uint64_t>(st.st_size),
+                                  to_file_time(st.st_mtim)};
+}
+
+Status PosixPlatform::create_private_directories(const std::string& path) {
+  if (auto ec = posix::create_private_directories(path)) return error_from(ec, path);
+  return success();
+}
+
+Result<std::unique_ptr<platform::WritableFile>> PosixPlatform::create_file(const std::string& path) {
+  // Executable and private: the one file the setup writes is the installer it then starts.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0700);
+  if (fd < 0) return error_from_errno(path);
+  if (::fchmod(fd, 0700) != 0) {
+    Error error = error_from_errno(path);
+    ::close(fd);
+    return error;
+  }
+  return std::unique_ptr<platform::WritableFile>(std::make_unique<PosixFile>(fd));
+}
+
+Status PosixPlatform::delete_file(const std::string& path) {
+  if (::unlink(path.c_str()) != 0) return error_from_errno(path);
+  return success();
+}
+
+Status PosixPlatform::remove_empty_directory(const std::string& path) {
+  if (::rmdir(path.c_str()) != 0) return error_from_errno(path);
+  return success();
+}
+
+Result<std::unique_ptr<platform::ChildProcess>> PosixPlatform::spawn(const platform::ProcessStart& start) {
+  SpawnRequest request{start.executable, {}, {}, false};
+  // The argument text stays one argument: the payload reads it back whole, blanks included.
+  if (!start.argument_text.empty()) request.arguments.push_back(start.argument_text);
+  SpawnResult spawned = spawn_process(request);
+  if (spawned.error) return error_from(spawned.error, start.executable);
+  return std::unique_ptr<platform::ChildProcess>(std::make_unique<PosixChild>(spawned.pid));
+}
+
+Status PosixPlatform::launch_detached(const std::string& executable, const std::string& working_folder) {
+  SpawnResult spawned = spawn_process({executable, {}, working_folder, true});
+  if (spawned.error) return error_from(spawned.error, executable);
+  // Reaped in the background so that it leaves no zombie while the setup lives on; without a
+  // thread it stays one until the setup ends, which is harmless.
+  start_thread([pid = spawned.pid] { wait_for_exit(pid); });
+  return success();
+}
+
+std::int64_t PosixPlatform::precise_system_time() const {
+  timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return to_file_time(now);
+}
+
+void PosixPlatform::sleep_for(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
+
+bool PosixPlatform::start_thread(std::function<void()> body) {
+  try {
+    std::thread(std::move(body)).detach();
+    return true;
+  } catch (const std::system_error&) {
+    return false;
+  }
+}
+
+}  // namespace nyxol::posix

@@ -14,13 +14,20 @@ export function formatSize(sizeMb: number, language: string = translator.languag
   return translator.t('setup.sizeGb', { value, lng: language });
 }
 
+// Some web views carry trimmed locale data without Uzbek; Russian writes numbers the same way
+// (decimal comma, a blank between thousands), so it stands in.
+const numberStandIns: Readonly<Record<string, string>> = { uz: 'ru' };
+
 // A code the locale data cannot read (the host reports whatever it found) writes numbers as the
 // fallback language does instead of failing the whole line.
 function numberLocale(language: string): string {
+  let locale: string;
   try {
-    return Intl.getCanonicalLocales(language)[0] ?? fallbackLanguage;
+    locale = Intl.getCanonicalLocales(language)[0] ?? fallbackLanguage;
   } catch (error) {
-    if (error instanceof RangeError) return fallbackLanguage;
-    throw error;
+    if (!(error instanceof RangeError)) throw error;
+    locale = fallbackLanguage;
   }
+  if (Intl.NumberFormat.supportedLocalesOf(locale).length > 0) return locale;
+  return numberStandIns[locale.split('-')[0]!] ?? locale;
 }

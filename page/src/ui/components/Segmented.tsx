@@ -1,0 +1,91 @@
+import { motion } from 'motion/react';
+import { useId, type KeyboardEvent, type ReactNode } from 'react';
+import { joinClasses } from '../lib/joinClasses';
+import { transitions } from '../visuals/motionPresets';
+import './Segmented.css';
+
+export interface SegmentedOption<T extends string> {
+  value: T;
+  label: ReactNode;
+  icon?: ReactNode;
+  disabled?: boolean;
+}
+
+export interface SegmentedProps<T extends string> {
+  value: T;
+  onValueChange?: (value: T) => void;
+  options: readonly SegmentedOption<T>[];
+  block?: boolean;
+  className?: string;
+  'aria-label'?: string;
+}
+
+const steps: Record<string, 1 | -1> = { ArrowRight: 1, ArrowLeft: -1 };
+
+/** The value an arrow key moves to: the next or previous enabled option, around both ends. */
+export function steppedValue<T extends string>(
+  options: readonly SegmentedOption<T>[],
+  value: T,
+  step: 1 | -1,
+): T | undefined {
+  const enabled = options.filter((option) => !option.disabled);
+  if (enabled.length === 0) return undefined;
+  const at = enabled.findIndex((option) => option.value === value);
+  // From a value that is not (or no longer) selectable, the first step lands on an end.
+  const next = at === -1 ? (step === 1 ? 0 : enabled.length - 1) : (at + step + enabled.length) % enabled.length;
+  return enabled[next]!.value;
+}
+
+/** A row of mutually exclusive choices; a thumb glides to the chosen one. */
+export function Segmented<T extends string>({
+  value,
+  onValueChange,
+  options,
+  block = false,
+  className,
+  'aria-label': ariaLabel,
+}: SegmentedProps<T>) {
+  const thumbId = useId();
+
+  const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
+    const step = steps[event.key];
+    if (!step) return;
+    event.preventDefault();
+    const next = steppedValue(options, value, step);
+    if (next !== undefined) onValueChange?.(next);
+  };
+
+  return (
+    <div
+      role="radiogroup"
+      aria-label={ariaLabel}
+      className={joinClasses('qo-segmented', block && 'qo-segmented--block', className)}
+      onKeyDown={onKeyDown}
+    >
+      {options.map((option) => {
+        const selected = option.value === value;
+        return (
+          <button
+            key={option.value}
+            type="button"
+            role="radio"
+            aria-checked={selected}
+            tabIndex={selected ? 0 : -1}
+            disabled={option.disabled}
+            data-state={selected ? 'on' : 'off'}
+            className="qo-segmented__item"
+            onClick={() => onValueChange?.(option.value)}
+          >
+            {selected ? (
+              <motion.span layoutId={thumbId} className="qo-segmented__thumb" transition={transitions.layout} />
+            ) : null}
+            <span className="qo-segmented__label">
+              {option.icon}
+              {option.label}
+            </span>
+          </button>
+        );
+      })}
+    </div>
+  );
+}

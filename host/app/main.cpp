@@ -1,0 +1,59 @@
+// The setup's entry: clean the environment, read the command line, then either hand the whole job
+// to the payload installer or run the setup window. Every path ends the process with an exit code.
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "app/window_mode.h"
+#include "assets/payload/embedded_payload.h"
+#include "core/command_line.h"
+#include "core/payload_process.h"
+
+#ifdef _WIN32
+#include "platform/win32/win32_platform.h"
+#else
+#include "app/webview_probe.h"
+#include "platform/posix/posix_platform.h"
+#endif
+
+namespace {
+
+#ifdef _WIN32
+using NativePlatform = nyxol::win32::Win32Platform;
+NativePlatform make_platform() { return NativePlatform(); }
+#else
+using NativePlatform = nyxol::posix::PosixPlatform;
+NativePlatform make_platform() { return NativePlatform(nyxol::app::webkit_runtime_starts); }
+#endif
+
+// Settings a user or another program may have left for the system web view. Removed before
+// anything else, so the setup's web view gets only its own settings and no child inherits them.
+constexpr std::array<std::string_view, 6> kWebViewVariables{
+    "WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", "WEBVIEW2_USER_DATA_FOLDER",
+    "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER",    "WEBVIEW2_RELEASE_CHANNEL_PREFERENCE",
+    "WEBVIEW2_PIPE_FOR_SCRIPT_DEBUGGER",     "WEBVIEW2_WAIT_FOR_SCRIPT_DEBUGGER",
+};
+
+// The payload installer runs with the setup's own tail, untouched, and its exit code is ours.
+int direct_handover(nyxol::platform::Platform& platform, const nyxol::core::Payload& payload,
+                    const std::string& tail) {
+  return nyxol::core::run_payload_and_wait(platform, payload, tail);
+}
+
+}  // namespace
+
+int main() {
+  for (std::string_view name : kWebViewVariables) NativePlatform::remove_environment_variable(name);
+
+  NativePlatform platform = make_platform();
+  const std::string tail = nyxol::core::read_arg_tail(platform.command_line());
+  const nyxol::core::Switches switches = nyxol::core::scan_switches(tail);
+  const nyxol::core::Payload payload = nyxol::assets::embedded_payload();
+
+  if (switches.silent || !platform.webview_runtime_present()) {
+    return direct_handover(platform, payload, tail);
+  }
+  nyxol::app::run_window_mode(platform, payload, tail, switches);
+  // Window mode came back: the application could not be built.
+  return direct_handover(platform, payload, tail);
+}

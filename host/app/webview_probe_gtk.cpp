@@ -1,0 +1,19 @@
+#include "app/webview_probe.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+namespace nyxol::app {
+
+bool webkit_runtime_starts() {
+  // gtk_init_check opens the display; it is safe to call again when the window is built.
+  if (!gtk_init_check(nullptr, nullptr)) return false;
+  GtkWidget* view = webkit_web_view_new();
+  if (!view) return false;
+  g_object_ref_sink(view);
+  gtk_widget_destroy(view);
+  g_object_unref(view);
+  return true;
+}
+
+}  // namespace nyxol::app

@@ -1,0 +1,169 @@
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const distDir = join(dirname(fileURLToPath(import.meta.url)), '../../dist');
+
+// A stand-in for the shell's page-side object: answers setup_info with `facts` and records every
+// call, so the page runs its host client as inside the setup.
+const fakeShell = (facts) => {
+  globalThis.__calls = [];
+  globalThis.__SETUP_SHELL__ = {
+    invoke(cmd, args) {
+      globalThis.__calls.push({ cmd, args });
+      return Promise.resolve(cmd === 'setup_info' ? facts : null);
+    },
+    listen() {
+      return Promise.resolve(() => {});
+    },
+  };
+};
+
+const facts = (language) => ({
+  mode: 'install',
+  version: '0.5.0',
+  product: 'NyxolLauncher',
+  language,
+  defaultDir: 'C:\\Users\\Player\\AppData\\Local\\NyxolLauncher',
+  existing: null,
+  launcherRunning: false,
+  requiredMb: 40,
+  freeMb: 2048,
+  hasPayload: true,
+  finished: null,
+});
+
+async function fontsOf(page, selector) {
+  const session = await page.context().newCDPSession(page);
+  await session.send('DOM.enable');
+  await session.send('CSS.enable');
+  const { root } = await session.send('DOM.getDocument');
+  const { nodeId } = await session.send('DOM.querySelector', { nodeId: root.nodeId, selector });
+  const { fonts } = await session.send('CSS.getPlatformFontsForNode', { nodeId });
+  return fonts;
+}
+
+export default ({ describe, it }) => {
+  describe('setup.html', () => {
+    it('lays out the head as the shell expects: inline background first, then script, then sheet', () => {
+      const html = readFileSync(join(distDir, 'setup.html'), 'utf8');
+      assert.match(html, /^<!doctype html>\s*<html lang="uz" data-qo-theme="dark">/i);
+      const head = /<head>([\s\S]*)<\/head>/.exec(html)[1];
+      const tags = head.match(/<(meta|title|style|script|link)\b[^>]*>/g);
+      assert.deepEqual(
+        tags.map((tag) => /<(\w+)/.exec(tag)[1]),
+        ['meta', 'meta', 'meta', 'title', 'style', 'script', 'link'],
+      );
+      assert.deepEqual(tags.slice(0, 3), [
+        '<meta charset="UTF-8" />',
+        '<meta name="viewport" content="width=device-width, initial-scale=1.0" />',
+        '<meta name="color-scheme" content="dark" />',
+      ]);
+      assert.match(head, /<title>NyxolLauncher<\/title>/);
+      assert.match(
+        head,
+        /<style nonce="__SETUP_STYLE_NONCE__">html,body\{background:#07090d;height:100%;margin:0;overflow:hidden\}<\/style>/,
+      );
+      assert.match(head, /<script type="module" crossorigin src="\/assets\/index-[\w-]+\.js"><\/script>/);
+      assert.match(head, /<link rel="stylesheet" crossorigin href="\/assets\/index-[\w-]+\.css">/);
+      assert.match(html, /<body>\s*<div id="root"><\/div>\s*<\/body>/);
+    });
+
+    it('loads under the content-security policy without a violation or an error', async ({ open }) => {
+      const { page, violations, errors } = await open('/setup.html');
+      await page.locator('.setup__titlebar').waitFor();
+      await page.evaluate(() => document.fonts.ready);
+      await page.waitForTimeout(300);
+      assert.deepEqual(violations, []);
+      assert.deepEqual(errors, []);
+    });
+
+    it('paints the dark background before any script or style sheet arrives', async ({ open }) => {
+      // Hold the script and the sheet back: what shows then is the document's own inline rule.
+      const { page, requests } = await open('/setup.html', {
+        before: (page) => page.route('**/assets/index-*', () => {}),
+        waitUntil: 'commit',
+      });
+      await page.waitForFunction(() => document.body !== null && document.readyState !== 'loading');
+      assert.equal(await page.evaluate(() => document.styleSheets.length), 1, 'only the inline rule applies');
+      assert.deepEqual(requests(), ['/setup.html']);
+      const colour = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
+      assert.equal(colour, 'rgb(7, 9, 13)');
+    });
+
+    it('marks the root with the visual settings before the first painted content', async ({ open }) => {
+      const { page } = await open('/setup.html', {
+        init: () => {
+          new MutationObserver((_, observer) => {
+            const mount = document.getElementById('root');
+            if (!mount || mount.childElementCount === 0) return;
+            observer.disconnect();
+            const root = document.documentElement;
+            globalThis.__atFirstContent = {
+              attributes: ['data-qo-theme', 'data-qo-motion', 'data-qo-perf', 'data-qo-density'].map((name) =>
+                root.getAttribute(name),
+              ),
+              properties: ['--qo-glass', '--qo-blur', '--qo-opacity', '--qo-scale'].map((name) =>
+                root.style.getPropertyValue(name),
+              ),
+            };
+          }).observe(document, { childList: true, subtree: true });
+        },
+      });
+      await page.waitForFunction(() => globalThis.__atFirstContent);
+      const marks = await page.evaluate(() => globalThis.__atFirstContent);
+      assert.deepEqual(marks, {
+        attributes: ['dark', 'full', 'off', 'comfortable'],
+        properties: ['0.800', '0.700', '0.550', '1.000'],
+      });
+    });
+
+    it('renders Uzbek and Russian text in Onest, fetching only the subsets it needs', async ({ open }) => {
+      const { page, requests } = await open('/setup.html');
+      await page.locator('.setup__titlebar').waitFor();
+      await page.evaluate(() => {
+        for (const [id, text] of [
+          ['uz', 'O‘zbekcha: o‘rnatish joyi, bo‘sh joy, tarmog‘ining'],
+          ['ru', 'Русский: папка установки, ёлка, «Пуск» № 5'],
+        ]) {
+          const line = document.createElement('p');
+          line.id = `sample-${id}`;
+          line.textContent = text;
+          document.body.append(line);
+        }
+      });
+      await page.evaluate(() => document.fonts.ready);
+      for (const selector of ['#sample-uz', '#sample-ru']) {
+        const fonts = await fontsOf(page, selector);
+        assert.ok(fonts.length > 0, `${selector}: no fonts reported`);
+        for (const font of fonts) {
+          assert.ok(font.isCustomFont && /onest/i.test(font.familyName), `${selector}: ${JSON.stringify(font)}`);
+        }
+      }
+      const fontFiles = requests().filter((path) => path.endsWith('.woff2'));
+      assert.ok(fontFiles.some((path) => path.includes('onest-latin-wght')), fontFiles.join());
+      assert.ok(fontFiles.some((path) => path.includes('onest-cyrillic-wght')), fontFiles.join());
+      assert.deepEqual(fontFiles.filter((path) => /vietnamese|math|symbols|greek/.test(path)), []);
+    });
+  });
+
+  describe('host client in the page', () => {
+    it('starts in the host language, signals ready once and sends the caption commands', async ({ open }) => {
+      const { page, errors } = await open('/setup.html', { init: fakeShell, initArg: facts('ru') });
+      await page.locator('.setup__titlebar').waitFor();
+      await page.waitForFunction(() => globalThis.__calls?.some((call) => call.cmd === 'setup_ready'));
+      assert.equal(await page.evaluate(() => document.documentElement.lang), 'ru');
+      await page.getByRole('button', { name: 'Свернуть' }).click();
+      await page.getByRole('button', { name: 'Закрыть' }).click();
+      const calls = await page.evaluate(() => globalThis.__calls);
+      assert.deepEqual(calls, [
+        { cmd: 'setup_info', args: {} },
+        { cmd: 'setup_ready', args: {} },
+        { cmd: 'setup_window', args: { action: 'minimize' } },
+        { cmd: 'setup_window', args: { action: 'close' } },
+      ]);
+      assert.deepEqual(errors, []);
+    });
+  });
+};

@@ -72,8 +72,12 @@ const wrapDegrees = (h: number) => ((h % 360) + 360) % 360;
 function functionArguments(text: string): { name: string; args: string[] } | undefined {
   const match = /^([a-z-]+)\(([^()]*)\)$/i.exec(text.trim());
   if (!match) return undefined;
+  const name = match[1]!.toLowerCase();
   const channels = match[2]!.split('/')[0]!;
-  return { name: match[1]!.toLowerCase(), args: channels.split(/[\s,]+/).filter(Boolean) };
+  const args = channels.split(/[\s,]+/).filter(Boolean);
+  // The comma forms of rgb() and hsl() carry the alpha as a fourth value.
+  const legacyAlpha = /^(rgb|hsl)a?$/.test(name) && match[2]!.includes(',') && args.length === 4;
+  return { name, args: legacyAlpha ? args.slice(0, 3) : args };
 }
 
 function all<T>(values: (T | undefined)[]): T[] | undefined {

@@ -1,0 +1,37 @@
+import { render, screen } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { beforeAll, describe, expect, it, vi } from 'vitest';
+import { setupBridge } from './bridge/setupBridge';
+import { initTranslations } from './i18n/translations';
+import { SetupTitlebar } from './SetupTitlebar';
+
+beforeAll(() => initTranslations('uz'));
+
+describe('SetupTitlebar', () => {
+  it('marks the bar and the brand label as drag regions, never the buttons', () => {
+    render(<SetupTitlebar closable />);
+    const header = screen.getByRole('banner');
+    expect(header).toHaveClass('titlebar setup__titlebar');
+    expect(header).toHaveAttribute('data-drag-region');
+    expect(screen.getByText('NyxolLauncher')).toHaveAttribute('data-drag-region');
+    for (const button of screen.getAllByRole('button')) {
+      expect(button).not.toHaveAttribute('data-drag-region');
+      expect(button.tabIndex).toBe(-1);
+    }
+  });
+
+  it.each([
+    [true, ['minimize', 'close']],
+    [false, ['minimize']],
+  ])('closable %s: clicks send %o', async (closable, sent) => {
+    const window = vi.spyOn(setupBridge, 'window').mockResolvedValue(null);
+    render(<SetupTitlebar closable={closable} />);
+    const close = screen.getByRole('button', { name: 'Yopish' });
+    expect(close).toHaveAttribute('data-close');
+    expect(close.disabled).toBe(!closable);
+    await userEvent.click(screen.getByRole('button', { name: 'Yig‘ish' }));
+    await userEvent.click(close);
+    expect(window.mock.calls.map(([action]) => action)).toEqual(sent);
+    window.mockRestore();
+  });
+});

@@ -139,13 +139,23 @@ export default ({ describe, it }) => {
       }
     });
 
-    it('steps the colours over 2.4 s in eight steps', async ({ open, build }) => {
+    it('steps the colours over 2.4 s in eight steps, even when the system asks for reduced motion', async ({ open, build }) => {
       const { page } = await openSkyAt(open, build, '2026-03-20T12:00:00');
-      const easing = await page.evaluate(() => {
-        const style = getComputedStyle(document.querySelector('.qo-bg__scene'));
-        return { duration: style.transitionDuration.split(', ')[0], timing: style.transitionTimingFunction.split(', ')[0] };
-      });
-      assert.deepEqual(easing, { duration: '2.4s', timing: 'steps(8)' });
+      const motion = () =>
+        page.evaluate(() => {
+          const style = getComputedStyle(document.querySelector('.qo-bg__scene'));
+          const [drift] = document.querySelector('.qo-bg__layer').getAnimations();
+          return {
+            duration: style.transitionDuration.split(', ')[0],
+            timing: style.transitionTimingFunction.split(', ')[0],
+            drift: drift.effect.getComputedTiming().duration,
+          };
+        });
+      const expected = { duration: '2.4s', timing: 'steps(8)', drift: 560000 };
+      assert.deepEqual(await motion(), expected);
+      // The setup's settings keep motion "full", so the system preference leaves the sky alone.
+      await page.emulateMedia({ reducedMotion: 'reduce' });
+      assert.deepEqual(await motion(), expected);
     });
 
     it('cross-fades to the new sky when the time jumps by an hour', async ({ open, build }) => {

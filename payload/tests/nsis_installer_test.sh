@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# The NSIS stand-in installer under Wine, in a fresh prefix and a private home:
+#   a silent install into a folder with blanks registers it and creates both shortcuts, and its
+#   uninstaller leaves nothing behind; the shortcut switches are obeyed; an update without "/D="
+#   goes to the registered folder and adds no shortcut; a running launcher is closed first.
+# Usage: nsis_installer_test.sh <nyxol-launcher-installer.exe> <nyxol-launcher.exe> <version>
+set -uo pipefail
+installer=$1
+launcher=$2
+version=$3
+
+wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+work=$(mktemp -d)
+export HOME=$work/home WINEPREFIX=$work/prefix WINEDEBUG=-all
+# No menu entries in the real home, no Mono or Gecko downloads.
+export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+mkdir -p "$HOME"
+cleanup() { "$wineserver" -k >/dev/null 2>&1; rm -rf "$work"; }
+trap cleanup EXIT
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+check() { local what=$1; shift; "$@" || fail "$what"; }
+
+"$wine" wineboot -i >/dev/null 2>&1
+"$wineserver" -w
+cp "$installer" "$work/setup.exe"
+setup_exe="Z:${work//\//\\}\\setup.exe"
+users=$WINEPREFIX/drive_c/users
+profile=$(ls -d "$users"/*/ | grep -v '/Public/$' | head -n 1)
+start_menu_lnk="$profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/NyxolLauncher.lnk"
+desktop_lnk="$profile/Desktop/NyxolLauncher.lnk"
+
+# Runs the installer with an argument text passed on unchanged, as the setup does ("/D=" unquoted,
+# blanks and all), and waits until Wine has written the registry out.
+install() {
+  "$wine" cmd /c "$setup_exe $*" >/dev/null 2>&1
+  local code=$?
+  "$wineserver" -w
+  return $code
+}
+
+# A value from HKEY_CURRENT_USER as Wine stores it in user.reg; "@" is the default value.
+reg_value() {
+  local section="[${1//\\/\\\\}]" name="\"$2\"="
+  [ "$2" = "@" ] && name="@="
+  # Through the environment: awk -v would undo the backslash escapes.
+  SECTION=$section NAME=$name awk '
+    index($0, ENVIRON["SECTION"]) == 1 { inside = 1; next }
+    /^\[/ { inside = 0 }
+    inside && index($0, ENVIRON["NAME"]) == 1 {
+      value = substr($0, length(ENVIRON["NAME"]) + 1); gsub(/^"|"$/, "", value); gsub(/\\\\/, "\\", value)
+      print value; exit
+    }' "$WINEPREFIX/user.reg"
+}
+# The section lines of a key and of the keys below it.
+reg_key_lines() { grep -F "[${1//\\/\\\\}" "$WINEPREFIX/user.reg"; }
+
+uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\NyxolLauncher'
+product_key='Software\Halvorn\NyxolLauncher'
+
+echo "== silent install into a folder with blanks (at ${SECONDS}s)"
+install '/S /D=C:\Some Folder' || fail "install exit code $?"
+folder="$WINEPREFIX/drive_c/Some Folder"
+check "launcher not installed unchanged" cmp -s "$launcher" "$folder/nyxol-launcher.exe"
+check "no uninstaller" test -f "$folder/uninstall.exe"
+check "DisplayVersion" test "$(reg_value "$uninstall_key" DisplayVersion)" = "$version"
+check "InstallLocation" test "$(reg_value "$uninstall_key" InstallLocation)" = 'C:\Some Folder'
+check "product key default" test "$(reg_value "$product_key" @)" = 'C:\Some Folder'
+check "no Start-menu shortcut" test -e "$start_menu_lnk"
+check "no desktop shortcut" test -e "$desktop_lnk"
+
+echo "== its uninstaller leaves nothing behind (at ${SECONDS}s)"
+# The uninstaller copies itself to the temporary folder and runs from there; wineserver -w waits
+# for that copy too.
+"$wine" 'C:\Some Folder\uninstall.exe' /S >/dev/null 2>&1 || fail "uninstall exit code $?"
+"$wineserver" -w
+check "folder left" test ! -e "$folder"
+check "Start-menu shortcut left" test ! -e "$start_menu_lnk"
+check "desktop shortcut left" test ! -e "$desktop_lnk"
+check "uninstall key left" test -z "$(reg_key_lines "$uninstall_key")"
+check "vendor key left" test -z "$(reg_key_lines 'Software\Halvorn')"
+
+echo "== without shortcuts, then an update in place (at ${SECONDS}s)"
+install '/S /NODESKTOP /NOSTARTMENU /D=C:\Other Folder' || fail "install exit code $?"
+other="$WINEPREFIX/drive_c/Other Folder"
+check "launcher not installed" test -f "$other/nyxol-launcher.exe"
+check "Start-menu shortcut despite /NOSTARTMENU" test ! -e "$start_menu_lnk"
+check "desktop shortcut despite /NODESKTOP" test ! -e "$desktop_lnk"
+rm -f "$other/nyxol-launcher.exe"
+install '/S /UPDATE' || fail "update exit code $?"
+check "update did not rewrite the launcher in the registered folder" cmp -s "$launcher" "$other/nyxol-launcher.exe"
+check "update went to the default folder" test ! -e "$profile/AppData/Local/NyxolLauncher"
+check "update added a shortcut" test ! -e "$desktop_lnk" -a ! -e "$start_menu_lnk"
+
+echo "== a running launcher is closed before its file is replaced (at ${SECONDS}s)"
+record="$work/record.txt"
+NYXOL_LAUNCHER_RECORD="Z:${record//\//\\}" "$wine" 'C:\Other Folder\nyxol-launcher.exe' >/dev/null 2>&1 &
+launcher_job=$!
+for _ in $(seq 100); do [ -s "$record" ] && break; sleep 0.1; done
+check "launcher did not record its start" grep -q $'^started\t[0-9]*\t' "$record"
+sleep 1
+install '/S /D=C:\Other Folder' || fail "install over a running launcher exit code $?"
+for _ in $(seq 50); do kill -0 "$launcher_job" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$launcher_job" 2>/dev/null; then
+  fail "launcher still running"
+  kill "$launcher_job"
+fi
+check "launcher not replaced" cmp -s "$launcher" "$other/nyxol-launcher.exe"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "all checks passed"

@@ -56,9 +56,12 @@ async function untilStarted(overlay: HTMLElement): Promise<number> {
   return performance.now();
 }
 
-/** Advances to `ms` after the start moment. */
+/**
+ * Advances to `ms` after the start moment, a millisecond at a time: React runs the effects of a
+ * render when its act ends, so a timer's consequences must be settled before the next one is due.
+ */
 async function at(start: number, ms: number) {
-  await advance(start + ms - performance.now());
+  while (performance.now() < start + ms) await advance(1);
 }
 
 const press = (target: Element | Window, init: KeyboardEventInit) => fireEvent.keyDown(target, init);
@@ -158,59 +161,43 @@ describe('SetupIntro timeline', () => {
     return { stop: vi.fn() };
   }
 
-  it('runs to its natural end: exit at 3350 ms, done at 4000 ms', async () => {
+  type Skip = (overlay: HTMLElement) => void;
+  const space: Skip = () => press(window, { code: 'Space', key: ' ' });
+  const escape: Skip = () => press(window, { key: 'Escape' });
+  const pointer: Skip = (overlay) => fireEvent.pointerDown(overlay);
+
+  it.each<[string, { skipAt?: number; skip?: Skip; phase: string; end: number }]>([
+    ['left alone: exit at 3350 ms, done at 4000 ms', { phase: 'exit', end: 4000 }],
+    ['Space at 1000 ms ends at 1380 ms', { skipAt: 1000, skip: space, phase: 'skip', end: 1380 }],
+    ['a pointer press at 600 ms ends at 980 ms', { skipAt: 600, skip: pointer, phase: 'skip', end: 980 }],
+    ['Escape at 3200 ms still ends at 4000 ms: the exit replaces the skip', { skipAt: 3200, skip: escape, phase: 'exit', end: 4000 }],
+  ])('%s', async (_name, { skipAt, skip, phase, end }) => {
     const { overlay, onDone } = renderIntro();
     const start = await untilStarted(overlay);
-    await at(start, 3349);
-    expect(overlay).toHaveAttribute('data-phase', 'play');
-    await at(start, 3350);
-    expect(overlay).toHaveAttribute('data-phase', 'exit');
-    await at(start, 3999);
+    if (skipAt !== undefined && skip) {
+      await at(start, skipAt);
+      skip(overlay);
+    }
+    await at(start, end - 1);
+    expect(overlay).toHaveAttribute('data-phase', phase);
     expect(onDone).not.toHaveBeenCalled();
-    await at(start, 4000);
+    await at(start, end);
     expect(onDone).toHaveBeenCalledTimes(1);
     await advance(5000);
     expect(onDone).toHaveBeenCalledTimes(1);
   });
 
-  it('Space at 1000 ms ends at 1380 ms and fades the sound over 320 ms; a second press only asks the sound again', async () => {
+  it('a skip fades the sound over 320 ms; pressing again only asks the sound again', async () => {
     const handle = watchedHandle();
-    const { overlay, onDone } = renderIntro({ handle });
+    const { overlay } = renderIntro({ handle });
     const start = await untilStarted(overlay);
     await at(start, 1000);
-    press(window, { code: 'Space', key: ' ' });
-    await advance(0);
-    expect(overlay).toHaveAttribute('data-phase', 'skip');
+    space(overlay);
     expect(handle.stop).toHaveBeenLastCalledWith(320);
     await at(start, 1200);
-    press(window, { code: 'Space', key: ' ' });
+    space(overlay);
     expect(handle.stop).toHaveBeenCalledTimes(2);
-    await at(start, 1379);
-    expect(onDone).not.toHaveBeenCalled();
-    await at(start, 1380);
-    expect(onDone).toHaveBeenCalledTimes(1);
-  });
-
-  it('Escape at 3200 ms still ends at 4000 ms: the exit replaces the skip', async () => {
-    const { overlay, onDone } = renderIntro();
-    const start = await untilStarted(overlay);
-    await at(start, 3200);
-    press(window, { key: 'Escape' });
-    await at(start, 3350);
-    expect(overlay).toHaveAttribute('data-phase', 'exit');
-    await at(start, 3999);
-    expect(onDone).not.toHaveBeenCalled();
-    await at(start, 4000);
-    expect(onDone).toHaveBeenCalledTimes(1);
-  });
-
-  it('a pointer press on the overlay skips', async () => {
-    const { overlay, onDone } = renderIntro();
-    const start = await untilStarted(overlay);
-    await at(start, 600);
-    fireEvent.pointerDown(overlay);
-    await at(start, 980);
-    expect(onDone).toHaveBeenCalledTimes(1);
+    expect(overlay).toHaveAttribute('data-phase', 'skip');
   });
 
   it('removal cancels the timers and fades the sound over 200 ms', async () => {

@@ -28,7 +28,7 @@ describe('SetupTitlebar', () => {
     render(<SetupTitlebar closable={closable} />);
     const close = screen.getByRole('button', { name: 'Yopish' });
     expect(close).toHaveAttribute('data-close');
-    expect(close.disabled).toBe(!closable);
+    expect((close as HTMLButtonElement).disabled).toBe(!closable);
     await userEvent.click(screen.getByRole('button', { name: 'Yig‘ish' }));
     await userEvent.click(close);
     expect(window.mock.calls.map(([action]) => action)).toEqual(sent);

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "core/text.h"
+#include "platform/detached_thread.h"
 #include "platform/posix/child_process.h"
 #include "platform/posix/command_line.h"
 #include "platform/posix/private_folder.h"
@@ -219,12 +220,7 @@ std::int64_t PosixPlatform::precise_system_time() const {
 void PosixPlatform::sleep_for(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
 
 bool PosixPlatform::start_thread(std::function<void()> body) {
-  try {
-    std::thread(std::move(body)).detach();
-    return true;
-  } catch (const std::system_error&) {
-    return false;
-  }
+  return platform::start_detached_thread(std::move(body));
 }
 
 }  // namespace nyxol::posix

@@ -1,0 +1,45 @@
+#pragma once
+// The Windows backend of Platform: the Win32 API, UTF-16 throughout, the registry's 64-bit view.
+#include "platform/platform.h"
+
+namespace nyxol::win32 {
+
+class Win32Platform final : public platform::Platform {
+ public:
+  // Removes a variable from this process's environment block (which every child inherits) and
+  // from the C runtime's copy of it.
+  static void remove_environment_variable(std::string_view name);
+
+  platform::OsFamily family() const override;
+  std::u16string command_line() const override;
+  std::uint32_t current_process_id() const override;
+  std::optional<std::string> environment_variable(std::string_view name) const override;
+  std::uint16_t user_ui_language() const override;
+
+  std::optional<platform::RegistryValue> read_registry_value(std::string_view key,
+                                                             std::string_view name) const override;
+  Status write_registry_string(std::string_view key, std::string_view name,
+                               std::string_view value) override;
+  bool webview_runtime_present() const override;
+
+  std::string temp_folder() const override;
+  std::optional<std::string> local_app_data() const override;
+
+  std::vector<std::string> process_image_names() const override;
+  std::optional<std::uint64_t> free_bytes_available(const std::string& path) const override;
+
+  std::optional<platform::FileAttributes> file_attributes(const std::string& path) const override;
+  Status create_private_directories(const std::string& path) override;
+  Result<std::unique_ptr<platform::WritableFile>> create_file(const std::string& path) override;
+  Status delete_file(const std::string& path) override;
+  Status remove_empty_directory(const std::string& path) override;
+
+  Result<std::unique_ptr<platform::ChildProcess>> spawn(const platform::ProcessStart& start) override;
+  Status launch_detached(const std::string& executable, const std::string& working_folder) override;
+
+  std::int64_t precise_system_time() const override;
+  void sleep_for(std::chrono::milliseconds duration) override;
+  bool start_thread(std::function<void()> body) override;
+};
+
+}  // namespace nyxol::win32

@@ -1,0 +1,109 @@
+#include "core/records.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+namespace nyxol::core {
+namespace {
+
+TEST(Records, SetupInfoWritesAllElevenKeysInOrderEvenWhenEmpty) {
+  SetupInfo info;
+  info.version = "0.5.0";
+  info.product = "NyxolLauncher";
+  info.language = "uz";
+  info.default_dir = "C:\\Users\\ana\\AppData\\Local\\NyxolLauncher";
+  info.required_mb = 40;
+  EXPECT_EQ(to_json(info),
+            R"({"mode":"install","version":"0.5.0","product":"NyxolLauncher","language":"uz",)"
+            R"("defaultDir":"C:\\Users\\ana\\AppData\\Local\\NyxolLauncher","existing":null,)"
+            R"("launcherRunning":false,"requiredMb":40,"freeMb":null,"hasPayload":true,"finished":null})");
+}
+
+TEST(Records, SetupInfoEmbedsTheNestedRecords) {
+  SetupInfo info;
+  info.update = true;
+  info.version = "0.5.0";
+  info.product = "NyxolLauncher";
+  info.language = "ru";
+  info.default_dir = "D:\\Nyxol";
+  info.existing = ExistingInstall{"0.4.2", "D:\\Nyxol"};
+  info.launcher_running = true;
+  info.required_mb = 40;
+  info.free_mb = 51200;
+  info.finished = FinishedEvent{false, -2, "D:\\Nyxol"};
+  EXPECT_EQ(to_json(info),
+            R"({"mode":"update","version":"0.5.0","product":"NyxolLauncher","language":"ru",)"
+            R"("defaultDir":"D:\\Nyxol","existing":{"version":"0.4.2","dir":"D:\\Nyxol"},)"
+            R"("launcherRunning":true,"requiredMb":40,"freeMb":51200,"hasPayload":true,)"
+            R"("finished":{"ok":false,"code":-2,"dir":"D:\\Nyxol"}})");
+}
+
+TEST(Records, EventsWriteNullForAbsentValues) {
+  EXPECT_EQ(to_json(FinishedEvent{true, 0, std::nullopt}), R"({"ok":true,"code":0,"dir":null})");
+  EXPECT_EQ(to_json(FinishedEvent{false, -1073741510, "C:\\x"}),
+            R"({"ok":false,"code":-1073741510,"dir":"C:\\x"})");
+  EXPECT_EQ(to_json(ProgressEvent{"preparing", std::nullopt}),
+            R"({"phase":"preparing","progress":null})");
+  EXPECT_EQ(to_json(ProgressEvent{"finishing", 1.0}), R"({"phase":"finishing","progress":1.0})");
+  EXPECT_EQ(to_json(ProgressEvent{"copying", 0.25}), R"({"phase":"copying","progress":0.25})");
+  EXPECT_EQ(to_json(ProgressEvent{"copying", std::nan("")}),
+            R"({"phase":"copying","progress":null})");
+}
+
+Result<InstallOptions> read(std::string_view text) {
+  const Result<json::Value> value = json::parse(text);
+  EXPECT_TRUE(value.ok()) << text;
+  return read_install_options(*value);
+}
+
+TEST(InstallOptionsReading, AcceptsTheObjectAndTheFourElementArray) {
+  const InstallOptions expected{"C:\\Games", false, true, "en"};
+  const char* accepted[] = {
+      R"({"dir":"C:\\Games","desktopShortcut":false,"startMenuShortcut":true,"language":"en"})",
+      R"({"language":"en","startMenuShortcut":true,"extra":[1],"dir":"C:\\Games","desktopShortcut":false})",
+      R"({"dir":"C:\\Games","desktopShortcut":false,"startMenuShortcut":true,"language":"en","x":1,"x":2})",
+      R"(["C:\\Games",false,true,"en"])",
+  };
+  for (const char* text : accepted) {
+    const Result<InstallOptions> options = read(text);
+    ASSERT_TRUE(options.ok()) << text << ": " << options.error().message;
+    EXPECT_EQ(*options, expected) << text;
+  }
+}
+
+TEST(InstallOptionsReading, RefusalsNameTheKey) {
+  const struct {
+    const char* text;
+    const char* named;
+  } cases[] = {
+      {R"({"dir":"C:\\G","desktopShortcut":true,"startMenuShortcut":true})", "`language`"},
+      {R"({"desktopShortcut":true,"startMenuShortcut":true,"language":"uz"})", "`dir`"},
+      {R"({"dir":"C:\\G","dir":"D:\\G","desktopShortcut":true,"startMenuShortcut":true,"language":"uz"})",
+       "`dir`"},
+      {R"({"dir":"C:\\G","desktopShortcut":"yes","startMenuShortcut":true,"language":"uz"})",
+       "`desktopShortcut`"},
+      {R"({"dir":"C:\\G","desktopShortcut":true,"startMenuShortcut":1,"language":"uz"})",
+       "`startMenuShortcut`"},
+      {R"({"dir":null,"desktopShortcut":true,"startMenuShortcut":true,"language":"uz"})", "`dir`"},
+      {R"({"dir":"C:\\G","desktopShortcut":true,"startMenuShortcut":true,"language":7})",
+       "`language`"},
+      {R"(["C:\\G",true,"no","uz"])", "`startMenuShortcut`"},
+  };
+  for (const auto& c : cases) {
+    const Result<InstallOptions> options = read(c.text);
+    ASSERT_FALSE(options.ok()) << c.text;
+    EXPECT_NE(options.error().message.find(c.named), std::string::npos)
+        << c.text << " -> " << options.error().message;
+  }
+}
+
+TEST(InstallOptionsReading, RefusesOtherShapes) {
+  for (const char* text : {R"(["C:\\G",true,true])", R"(["C:\\G",true,true,"uz",1])", "\"C:\\\\G\"",
+                           "null", "42"}) {
+    EXPECT_FALSE(read(text).ok()) << text;
+  }
+}
+
+}  // namespace
+}  // namespace nyxol::core

@@ -202,8 +202,9 @@ class InstallWizard {
 };
 
 void show_message(const WizardTexts& texts, GtkMessageType type, const std::string& text) {
-  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, type, GTK_BUTTONS_CLOSE,
+  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE,
                                              "%s", text.c_str());
+  gtk_dialog_add_button(GTK_DIALOG(dialog), texts.close, GTK_RESPONSE_CLOSE);
   gtk_window_set_title(GTK_WINDOW(dialog), texts.window_title);
   gtk_dialog_run(GTK_DIALOG(dialog));
   gtk_widget_destroy(dialog);
@@ -220,8 +221,9 @@ int run_install_wizard(const PayloadOptions& options, const std::filesystem::pat
 int run_uninstall_dialog(const std::filesystem::path& dir, const InstallContext& context) {
   const WizardTexts& texts = wizard_texts_for(context.store);
   GtkWidget* question = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
-                                               GTK_BUTTONS_OK_CANCEL, "%s",
-                                               texts.uninstall_question);
+                                               GTK_BUTTONS_NONE, "%s", texts.uninstall_question);
+  gtk_dialog_add_buttons(GTK_DIALOG(question), texts.cancel, GTK_RESPONSE_CANCEL, texts.remove,
+                         GTK_RESPONSE_OK, nullptr);
   gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(question), "%s", dir.c_str());
   gtk_window_set_title(GTK_WINDOW(question), texts.window_title);
   const int answer = gtk_dialog_run(GTK_DIALOG(question));

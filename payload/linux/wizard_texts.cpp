@@ -19,6 +19,7 @@ constexpr WizardTexts kUzbek{
     .failed = "O‘rnatib bo‘lmadi.",
     .close = "Yopish",
     .uninstall_question = "NyxolLauncher ushbu jilddan o‘chirilsinmi?",
+    .remove = "O‘chirish",
     .uninstalled = "NyxolLauncher o‘chirildi.",
 };
 
@@ -36,6 +37,7 @@ constexpr WizardTexts kRussian{
     .failed = "Установка не удалась.",
     .close = "Закрыть",
     .uninstall_question = "Удалить NyxolLauncher из этой папки?",
+    .remove = "Удалить",
     .uninstalled = "NyxolLauncher удалён.",
 };
 
@@ -53,6 +55,7 @@ constexpr WizardTexts kEnglish{
     .failed = "The installation failed.",
     .close = "Close",
     .uninstall_question = "Remove NyxolLauncher from this folder?",
+    .remove = "Remove",
     .uninstalled = "NyxolLauncher has been removed.",
 };
 

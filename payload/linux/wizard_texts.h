@@ -22,6 +22,7 @@ struct WizardTexts {
   const char* failed;
   const char* close;
   const char* uninstall_question;
+  const char* remove;
   const char* uninstalled;
 };
 

@@ -2,6 +2,7 @@
 // animation frames and every task that held the main thread for more than 50 ms.
 // Run from page/ (bench/page-frames/run.sh builds the harness pages first).
 import { createRequire } from 'node:module';
+import { availableParallelism, loadavg } from 'node:os';
 import { resolve } from 'node:path';
 import { serve } from '../../page/tests/browser/server.mjs';
 
@@ -40,6 +41,9 @@ function percentile(values, fraction) {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.min(sorted.length - 1, Math.ceil(fraction * sorted.length) - 1)];
 }
+
+// Frame times mean little on a busy machine: say how busy it was.
+console.log(`load average ${loadavg()[0].toFixed(1)} on ${availableParallelism()} cores`);
 
 const browser = await chromium.launch({
   executablePath: '/usr/bin/chromium',

@@ -57,19 +57,29 @@ class InstallWizard {
     return row;
   }
 
+  static GtkWidget* left_label(const char* text) {
+    GtkWidget* label = gtk_label_new(text);
+    gtk_label_set_xalign(GTK_LABEL(label), 0);
+    gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+    return label;
+  }
+
+  static GtkWidget* button(const char* text, void (*on_click)(GtkButton*, InstallWizard*),
+                           InstallWizard* self) {
+    GtkWidget* widget = gtk_button_new_with_label(text);
+    g_signal_connect(widget, "clicked", G_CALLBACK(on_click), self);
+    return widget;
+  }
+
   GtkWidget* build_folder_page(const std::filesystem::path& initial_dir) {
     GtkWidget* page = gtk_box_new(GTK_ORIENTATION_VERTICAL, 10);
-    GtkWidget* prompt = gtk_label_new(texts_.folder_prompt);
-    gtk_label_set_xalign(GTK_LABEL(prompt), 0);
-    gtk_box_pack_start(GTK_BOX(page), prompt, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(page), left_label(texts_.folder_prompt), FALSE, FALSE, 0);
 
     GtkWidget* folder_row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
     folder_entry_ = gtk_entry_new();
     gtk_entry_set_text(GTK_ENTRY(folder_entry_), initial_dir.c_str());
     gtk_box_pack_start(GTK_BOX(folder_row), folder_entry_, TRUE, TRUE, 0);
-    GtkWidget* browse = gtk_button_new_with_label(texts_.browse);
-    g_signal_connect(browse, "clicked", G_CALLBACK(on_browse), this);
-    gtk_box_pack_start(GTK_BOX(folder_row), browse, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(folder_row), button(texts_.browse, on_browse, this), FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(page), folder_row, FALSE, FALSE, 0);
 
     desktop_check_ = gtk_check_button_new_with_label(texts_.desktop_shortcut);
@@ -79,24 +89,18 @@ class InstallWizard {
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(menu_check_), !options_.no_start_menu);
     gtk_box_pack_start(GTK_BOX(page), menu_check_, FALSE, FALSE, 0);
 
-    folder_error_ = gtk_label_new("");
-    gtk_label_set_xalign(GTK_LABEL(folder_error_), 0);
-    gtk_label_set_line_wrap(GTK_LABEL(folder_error_), TRUE);
+    folder_error_ = left_label("");
     gtk_box_pack_start(GTK_BOX(page), folder_error_, TRUE, TRUE, 0);
-
-    GtkWidget* cancel = gtk_button_new_with_label(texts_.cancel);
-    g_signal_connect(cancel, "clicked", G_CALLBACK(on_cancel), this);
-    GtkWidget* install = gtk_button_new_with_label(texts_.install);
-    g_signal_connect(install, "clicked", G_CALLBACK(on_install), this);
-    gtk_box_pack_end(GTK_BOX(page), button_row({cancel, install}), FALSE, FALSE, 0);
+    gtk_box_pack_end(GTK_BOX(page),
+                     button_row({button(texts_.cancel, on_cancel, this),
+                                 button(texts_.install, on_install, this)}),
+                     FALSE, FALSE, 0);
     return page;
   }
 
   GtkWidget* build_progress_page() {
     GtkWidget* page = gtk_box_new(GTK_ORIENTATION_VERTICAL, 10);
-    GtkWidget* label = gtk_label_new(texts_.installing);
-    gtk_label_set_xalign(GTK_LABEL(label), 0);
-    gtk_box_pack_start(GTK_BOX(page), label, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(page), left_label(texts_.installing), FALSE, FALSE, 0);
     progress_bar_ = gtk_progress_bar_new();
     gtk_box_pack_start(GTK_BOX(page), progress_bar_, FALSE, FALSE, 0);
     return page;
@@ -104,13 +108,10 @@ class InstallWizard {
 
   GtkWidget* build_finish_page() {
     GtkWidget* page = gtk_box_new(GTK_ORIENTATION_VERTICAL, 10);
-    finish_label_ = gtk_label_new("");
-    gtk_label_set_xalign(GTK_LABEL(finish_label_), 0);
-    gtk_label_set_line_wrap(GTK_LABEL(finish_label_), TRUE);
+    finish_label_ = left_label("");
     gtk_box_pack_start(GTK_BOX(page), finish_label_, TRUE, TRUE, 0);
-    GtkWidget* close = gtk_button_new_with_label(texts_.close);
-    g_signal_connect(close, "clicked", G_CALLBACK(on_close), this);
-    gtk_box_pack_end(GTK_BOX(page), button_row({close}), FALSE, FALSE, 0);
+    gtk_box_pack_end(GTK_BOX(page), button_row({button(texts_.close, on_close, this)}), FALSE,
+                     FALSE, 0);
     return page;
   }
 

@@ -14,9 +14,16 @@ export function formatSize(sizeMb: number, language: string = translator.languag
   return translator.t('setup.sizeGb', { value, lng: language });
 }
 
-// Some web views carry trimmed locale data without Uzbek; Russian writes numbers the same way
-// (decimal comma, a blank between thousands), so it stands in.
+// Some web views carry trimmed locale data: Chromium's claims Uzbek but writes its numbers in the
+// English way. Russian writes numbers as Uzbek does (decimal comma, a blank between thousands), so
+// it stands in whenever the language's own data turns out to be missing.
 const numberStandIns: Readonly<Record<string, string>> = { uz: 'ru' };
+
+const sample = (locale: string) => new Intl.NumberFormat(locale).format(1234.5);
+
+function hasOwnNumberData(locale: string): boolean {
+  return Intl.NumberFormat.supportedLocalesOf(locale).length > 0 && sample(locale) !== sample('en');
+}
 
 // A code the locale data cannot read (the host reports whatever it found) writes numbers as the
 // fallback language does instead of failing the whole line.
@@ -28,6 +35,6 @@ function numberLocale(language: string): string {
     if (!(error instanceof RangeError)) throw error;
     locale = fallbackLanguage;
   }
-  if (Intl.NumberFormat.supportedLocalesOf(locale).length > 0) return locale;
-  return numberStandIns[locale.split('-')[0]!] ?? locale;
+  const standIn = numberStandIns[locale.split('-')[0]!];
+  return standIn && !hasOwnNumberData(locale) ? standIn : locale;
 }

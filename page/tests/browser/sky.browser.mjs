@@ -1,12 +1,12 @@
 // The sky background in Chromium on a fixed clock: how it looks at four times of day (screenshots
-// in page/dist-dev/sky-shots/), its geometry, its motion and the cross-fade after a jump.
+// in page/test-results/sky/), its geometry, its motion and the cross-fade after a jump.
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const shots = resolve(here, '../../dist-dev/sky-shots');
+const shots = resolve(here, '../../test-results/sky');
 const config = 'tests/browser/pages/sky.vite.config.ts';
 const viewport = { width: 1040, height: 660 };
 

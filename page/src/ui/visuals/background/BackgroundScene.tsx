@@ -1,6 +1,5 @@
 import type { CSSProperties } from 'react';
-import type { Disc } from './celestial';
-import { moonColors } from './celestial';
+import { moonColors, type Disc } from './celestial';
 import { MOON_FACE_SIZE, type FaceRect } from './moonFace';
 import { formatNumber } from './numbers';
 import type { SkyScene } from './skyScene';

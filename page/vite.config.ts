@@ -49,7 +49,6 @@ export default defineConfig(({ mode }) => {
   return {
     plugins: [react(), orderHead()],
     base: '/',
-    publicDir: gallery ? false : 'public',
     build: {
       outDir: gallery ? 'dist-dev/gallery' : 'dist',
       assetsDir: 'assets',

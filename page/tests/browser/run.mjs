@@ -26,7 +26,9 @@
 //                  tests/browser/pages/, build them with vite into page/dist-dev/<name>/ from the
 //                  test file (see `build` below), and open them with that root.
 //   serve(root)    a server like the one for page/dist, for any folder (closed after the run).
-//   build(config)  runs `vite build` once per config file (memoised), e.g. for a harness page.
+//   build(args)    runs `vite build` with these arguments once per run (memoised), for harness
+//                  pages and the kit gallery: build(['--mode', 'gallery']) or
+//                  build(['--config', 'tests/browser/pages/vite.config.ts']).
 //   browser        the playwright Browser.
 //   dist           the server of page/dist: { origin, nonce, requests }.
 import { execFileSync } from 'node:child_process';
@@ -82,10 +84,11 @@ async function serverFor(root) {
 }
 
 const built = new Set();
-function build(config) {
-  if (built.has(config)) return;
-  execFileSync('npx', ['vite', 'build', '--config', config], { cwd: pageDir, stdio: 'inherit' });
-  built.add(config);
+function build(args) {
+  const key = args.join(' ');
+  if (built.has(key)) return;
+  execFileSync('npx', ['vite', 'build', '--logLevel', 'warn', ...args], { cwd: pageDir, stdio: 'inherit' });
+  built.add(key);
 }
 
 const dist = await serverFor('dist');

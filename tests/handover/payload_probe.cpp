@@ -1,11 +1,16 @@
 // Stands in for the payload installer in the handover tests: writes down what it was given (its
 // argument text, where it runs from, the web view variables it inherited) to the file named by
-// NYXOL_HANDOVER_RECORD, and exits with the code of an "/EXIT=<n>" word, 0 without one.
+// NYXOL_HANDOVER_RECORD, and exits with the code of an "/EXIT=<n>" word, 0 without one. A
+// "/HOLD=<file>" word keeps it running until that file exists.
 #include <array>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -50,12 +55,17 @@ std::string own_path() {
 }
 #endif
 
-int requested_exit_code(const std::string& text) {
+// The rest of the first word that begins with `prefix`.
+std::optional<std::string> word_value(const std::string& text, const std::string& prefix) {
   std::istringstream words(text);
   for (std::string word; words >> word;) {
-    if (word.rfind("/EXIT=", 0) == 0) return std::atoi(word.c_str() + 6);
+    if (word.rfind(prefix, 0) == 0) return word.substr(prefix.size());
   }
-  return 0;
+  return std::nullopt;
+}
+
+void hold_while_missing(const std::string& file) {
+  while (!std::filesystem::exists(file)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
 }  // namespace
@@ -71,5 +81,6 @@ int main(int argc, char** argv) {
       out << name << "=" << (value ? value : "<unset>") << "\n";
     }
   }
-  return requested_exit_code(text);
+  if (auto hold = word_value(text, "/HOLD=")) hold_while_missing(*hold);
+  return std::atoi(word_value(text, "/EXIT=").value_or("0").c_str());
 }

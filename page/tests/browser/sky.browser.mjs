@@ -1,18 +1,28 @@
 // The sky background in Chromium on a fixed clock: how it looks at four times of day (screenshots
 // in page/test-results/sky/), its geometry, its motion and the cross-fade after a jump.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const shots = resolve(here, '../../test-results/sky');
+const pageDir = resolve(here, '../..');
 const config = 'tests/browser/pages/sky.vite.config.ts';
+
+let harnessBuilt = false;
+/** Builds the harness page into page/dist-dev/sky/, once per run. */
+function buildHarness() {
+  if (harnessBuilt) return;
+  execFileSync('npx', ['vite', 'build', '--logLevel', 'warn', '--config', config], { cwd: pageDir, stdio: 'inherit' });
+  harnessBuilt = true;
+}
 const viewport = { width: 1040, height: 660 };
 
 /** The harness at a reading of the local clock (browser and runner share the machine's zone). */
-async function openSkyAt(open, build, localTime, { fixed = true, query = '' } = {}) {
-  build(config);
+async function openSkyAt(open, localTime, { fixed = true, query = '' } = {}) {
+  buildHarness();
   const opened = await open(`/sky.html${query}`, { root: 'dist-dev/sky', viewport });
   const { page } = opened;
   const time = new Date(localTime);
@@ -53,8 +63,8 @@ export default ({ describe, it }) => {
       ['dusk', '2026-03-20T18:25:00', 'golden', 'dusk', true],
     ];
     for (const [name, at, phase, timeOfDay, stars] of times) {
-      it(`${name} at ${at.slice(11, 16)}`, async ({ open, build }) => {
-        const { page, violations, errors } = await openSkyAt(open, build, at, { query: '?paused' });
+      it(`${name} at ${at.slice(11, 16)}`, async ({ open }) => {
+        const { page, violations, errors } = await openSkyAt(open, at, { query: '?paused' });
         const state = await skyState(page);
         assert.equal(state.phase, phase);
         assert.equal(state.timeOfDay, timeOfDay);
@@ -69,8 +79,8 @@ export default ({ describe, it }) => {
   });
 
   describe('geometry', () => {
-    it('puts the noon sun where the sky computes it and sizes the hills to outrun the window', async ({ open, build }) => {
-      const { page } = await openSkyAt(open, build, '2026-03-20T12:00:00', { query: '?paused' });
+    it('puts the noon sun where the sky computes it and sizes the hills to outrun the window', async ({ open }) => {
+      const { page } = await openSkyAt(open, '2026-03-20T12:00:00', { query: '?paused' });
       const state = await skyState(page);
       assert.equal(state.top, 'rgb(12, 34, 69)');
       assert.equal(state.horizon, 'rgb(166, 211, 241)');
@@ -99,8 +109,8 @@ export default ({ describe, it }) => {
       }
     });
 
-    it('keeps the star field to the top 62% of the window', async ({ open, build }) => {
-      const { page } = await openSkyAt(open, build, '2026-03-20T00:30:00', { query: '?paused' });
+    it('keeps the star field to the top 62% of the window', async ({ open }) => {
+      const { page } = await openSkyAt(open, '2026-03-20T00:30:00', { query: '?paused' });
       const stars = await box(page, '.qo-bg__stars');
       assert.equal(stars.y, 0);
       assert.ok(Math.abs(stars.height - 0.62 * viewport.height) < 0.5);
@@ -108,8 +118,8 @@ export default ({ describe, it }) => {
   });
 
   describe('motion', () => {
-    it('drifts the hills in steps at 30 frames per second, nearer ranges faster', async ({ open, build }) => {
-      const { page } = await openSkyAt(open, build, '2026-03-20T12:00:00');
+    it('drifts the hills in steps at 30 frames per second, nearer ranges faster', async ({ open }) => {
+      const { page } = await openSkyAt(open, '2026-03-20T12:00:00');
       const drift = await page.evaluate(() =>
         [...document.querySelectorAll('.qo-bg__layer')].map((layer) => {
           const [animation] = layer.getAnimations();
@@ -139,8 +149,8 @@ export default ({ describe, it }) => {
       }
     });
 
-    it('steps the colours over 2.4 s in eight steps, even when the system asks for reduced motion', async ({ open, build }) => {
-      const { page } = await openSkyAt(open, build, '2026-03-20T12:00:00');
+    it('steps the colours over 2.4 s in eight steps, even when the system asks for reduced motion', async ({ open }) => {
+      const { page } = await openSkyAt(open, '2026-03-20T12:00:00');
       const motion = () =>
         page.evaluate(() => {
           const style = getComputedStyle(document.querySelector('.qo-bg__scene'));
@@ -158,8 +168,34 @@ export default ({ describe, it }) => {
       assert.deepEqual(await motion(), expected);
     });
 
-    it('cross-fades to the new sky when the time jumps by an hour', async ({ open, build }) => {
-      const { page } = await openSkyAt(open, build, '2026-03-20T05:00:00', { fixed: false });
+    it('moves the colours of the same scene in eight steps over 2.4 s on a small step of time', async ({ open }) => {
+      const { page } = await openSkyAt(open, '2026-03-20T06:00:10', { fixed: false });
+      const before = await skyState(page);
+      // Nine minutes on: still the same frame, so the scene steps in place rather than fading.
+      await page.clock.setSystemTime(new Date('2026-03-20T06:09:10'));
+      await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+      const transitions = await page.evaluate(() =>
+        document
+          .querySelector('.qo-bg__scene')
+          .getAnimations()
+          .filter((animation) => animation.transitionProperty?.startsWith('--qo-sky-'))
+          .map((animation) => ({
+            property: animation.transitionProperty,
+            duration: animation.effect.getComputedTiming().duration,
+            easing: animation.effect.getTiming().easing,
+          })),
+      );
+      assert.ok(transitions.some(({ property }) => property === '--qo-sky-4'));
+      for (const transition of transitions) assert.deepEqual([transition.duration, transition.easing], [2400, 'steps(8)']);
+
+      await page.evaluate(() => document.getAnimations().forEach((animation) => animation.transitionProperty && animation.finish()));
+      const after = await skyState(page);
+      assert.equal(after.scenes, 1);
+      assert.notEqual(after.horizon, before.horizon);
+    });
+
+    it('cross-fades to the new sky when the time jumps by an hour', async ({ open }) => {
+      const { page } = await openSkyAt(open, '2026-03-20T05:00:00', { fixed: false });
       const before = await skyState(page);
       assert.equal(before.scenes, 1);
       assert.equal(await page.locator('.qo-bg__scene--enter').count(), 0);

@@ -13,11 +13,10 @@ export type GlassProps = Polymorphic<{
 }>;
 
 /** A frosted panel over whatever lies behind it. */
-export function Glass({ as: Element = 'div', material = 'panel', hero, flush, shine, className, ...rest }: GlassProps) {
+export function Glass({ as: Element = 'div', material: _panelOnly = 'panel', hero, flush, shine, className, ...rest }: GlassProps) {
   return (
     <Element
       {...rest}
-      data-material={material}
       className={joinClasses(
         'qo-glass',
         hero && 'qo-glass--hero',

@@ -227,7 +227,19 @@ TEST_P(RunningLauncherTest, IsAskedToEndBeforeItsFileIsReplaced) {
     execl(launcher.c_str(), "nyxol-launcher", "-c", script, static_cast<char*>(nullptr));
     _exit(127);
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Running once its image is the launcher's file.
+  const fs::path image = fs::path("/proc") / std::to_string(pid) / "exe";
+  bool started = false;
+  for (int i = 0; i < 100 && !started; ++i) {
+    std::error_code error;
+    started = fs::read_symlink(image, error) == launcher;
+    if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (!started) {
+    kill(-pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    FAIL() << "the stand-in for a running launcher did not start";
+  }
 
   const ChildResult result = install("/S /D=" + folder().string());
   EXPECT_EQ(result.exit_code, expected_code) << result.error_output;

@@ -1,6 +1,7 @@
 // Plays a harness page in headless Chromium and records, in the page itself, the time between
 // animation frames and every task that held the main thread for more than 50 ms.
 // Run from page/ (bench/page-frames/run.sh builds the harness pages first).
+import { existsSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { availableParallelism, loadavg } from 'node:os';
 import { resolve } from 'node:path';
@@ -60,6 +61,7 @@ const browser = await chromium.launch({
 
 try {
   for (const target of targets) {
+    if (!existsSync(resolve(target.root, target.path.slice(1)))) continue;
     const server = await serve(resolve(target.root));
     const context = await browser.newContext({ viewport });
     try {

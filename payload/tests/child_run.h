@@ -22,7 +22,8 @@ struct ChildResult {
 
 // `environment` overrides variables of this process; a nullopt removes one.
 inline ChildResult run_child(const std::string& program, const std::vector<std::string>& arguments,
-                             const std::map<std::string, std::optional<std::string>>& environment) {
+                             const std::map<std::string, std::optional<std::string>>& environment,
+                             const std::string& working_dir = {}) {
   std::vector<std::string> variables;
   for (char** entry = environ; *entry; ++entry) {
     const std::string variable = *entry;
@@ -46,6 +47,7 @@ inline ChildResult run_child(const std::string& program, const std::vector<std::
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDERR_FILENO);
+  if (!working_dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, working_dir.c_str());
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv_pointers.data(),
                                   env_pointers.data());

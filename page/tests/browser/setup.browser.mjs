@@ -5,14 +5,15 @@ import { fileURLToPath } from 'node:url';
 
 const distDir = join(dirname(fileURLToPath(import.meta.url)), '../../dist');
 
-// A stand-in for the shell's page-side object: answers setup_info with `facts` and records every
-// call, so the page runs its host client as inside the setup.
+// A stand-in for the shell's page-side object: answers setup_info with `facts` (refuses it when
+// there are none) and records every call, so the page runs its host client as inside the setup.
 const fakeShell = (facts) => {
   globalThis.__calls = [];
   globalThis.__SETUP_SHELL__ = {
     invoke(cmd, args) {
       globalThis.__calls.push({ cmd, args });
-      return Promise.resolve(cmd === 'setup_info' ? facts : null);
+      if (cmd !== 'setup_info') return Promise.resolve(null);
+      return facts ? Promise.resolve(facts) : Promise.reject('no facts');
     },
     listen() {
       return Promise.resolve(() => {});
@@ -164,6 +165,15 @@ export default ({ describe, it }) => {
         { cmd: 'setup_window', args: { action: 'close' } },
       ]);
       assert.deepEqual(errors, []);
+    });
+
+    it('mounts nothing and stays dark when the host refuses the facts', async ({ open }) => {
+      const { page } = await open('/setup.html', { init: fakeShell, initArg: null });
+      await page.waitForFunction(() => globalThis.__calls?.length > 0);
+      await page.waitForTimeout(300);
+      assert.equal(await page.locator('#root').innerHTML(), '');
+      assert.deepEqual(await page.evaluate(() => globalThis.__calls.map((call) => call.cmd)), ['setup_info']);
+      assert.equal(await page.evaluate(() => getComputedStyle(document.body).backgroundColor), 'rgb(7, 9, 13)');
     });
   });
 };

@@ -6,7 +6,7 @@ const CONFIG = 'tests/browser/pages/intro.vite.config.ts';
 const SLICE = 0.01;
 
 async function renderer({ browser, serve, build }) {
-  build(CONFIG);
+  build(['--config', CONFIG]);
   const server = await serve('dist-dev/intro');
   const context = await browser.newContext();
   const page = await context.newPage();

@@ -13,7 +13,7 @@ const VIEWPORT = { width: 1040, height: 660 };
 
 /** The harness page with its clock frozen; answers once the page has loaded its fonts. */
 async function openIntro({ browser, serve, build }, lang = 'uz') {
-  build(CONFIG);
+  build(['--config', CONFIG]);
   const server = await serve('dist-dev/intro');
   const context = await browser.newContext({ viewport: VIEWPORT });
   const page = await context.newPage();

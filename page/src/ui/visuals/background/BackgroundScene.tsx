@@ -76,7 +76,7 @@ export function BackgroundScene({ scene, terrain, fps, entering }: BackgroundSce
           className="qo-bg__layer"
           viewBox={`0 0 ${2 * LANDSCAPE_WIDTH} ${LANDSCAPE_HEIGHT}`}
           preserveAspectRatio="none"
-          style={driftStyle(layer.spec.duration, fps)}
+          style={driftStyle(layer.shape.duration, fps)}
         >
           <path d={layer.path} style={{ fill: palette.layers[i] }} />
         </svg>

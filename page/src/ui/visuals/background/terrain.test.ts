@@ -36,9 +36,9 @@ describe('the landscape of the default seed', () => {
 
 describe('each hill range', () => {
   it.each(terrain.layers.map((layer, i) => [i, layer] as const))('range %i has whole-block ground within the landscape', (_, layer) => {
-    expect(layer.heights).toHaveLength(LANDSCAPE_WIDTH / layer.spec.block);
+    expect(layer.heights).toHaveLength(LANDSCAPE_WIDTH / layer.shape.block);
     for (const height of layer.heights) {
-      expect(height % layer.spec.block).toBe(0);
+      expect(height % layer.shape.block).toBe(0);
       expect(height).toBeGreaterThan(0);
       expect(height).toBeLessThanOrEqual(LANDSCAPE_HEIGHT);
     }
@@ -60,13 +60,13 @@ describe('each hill range', () => {
       const outline = layer.path.slice(0, layer.path.indexOf('Z') + 1);
       expect(outline.startsWith(`M0 ${LANDSCAPE_HEIGHT}`)).toBe(true);
       expect(outline.endsWith(`H${2 * LANDSCAPE_WIDTH}V${LANDSCAPE_HEIGHT}Z`)).toBe(true);
-      expect(groundUnderOutline(outline, layer.spec.block)).toEqual([...layer.heights, ...layer.heights]);
+      expect(groundUnderOutline(outline, layer.shape.block)).toEqual([...layer.heights, ...layer.heights]);
     }
   });
 
   it('draws every tree in both copies: trunk, crown and top standing on the ground', () => {
     const layer = terrain.layers[3];
-    const block = layer.spec.block;
+    const block = layer.shape.block;
     const tree = layer.trees[0];
     const ground = layer.heights[tree.column];
     const x = tree.column * block;

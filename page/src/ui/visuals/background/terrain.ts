@@ -7,7 +7,7 @@ export const LANDSCAPE_HEIGHT = 600;
 export const STAR_FIELD = { width: 1600, height: 560 } as const;
 export const DEFAULT_SEED = 20260917;
 
-export interface HillLayerSpec {
+export interface HillShape {
   /** Block size in landscape units. */
   block: number;
   base: number;
@@ -20,7 +20,7 @@ export interface HillLayerSpec {
 }
 
 /** Far to near: the nearer a range, the bigger its blocks, the lower it sits and the faster it drifts. */
-export const hillLayers: readonly HillLayerSpec[] = [
+export const hillLayers: readonly HillShape[] = [
   { block: 10, base: 0.4, amplitude: 0.3, sharpness: 1.8, trees: 0, duration: 560 },
   { block: 16, base: 0.54, amplitude: 0.22, sharpness: 1.4, trees: 0, duration: 400 },
   { block: 24, base: 0.69, amplitude: 0.15, sharpness: 1.1, trees: 0.07, duration: 280 },
@@ -34,7 +34,7 @@ export interface Tree {
 }
 
 export interface HillLayer {
-  spec: HillLayerSpec;
+  shape: HillShape;
   /** Ground height of each column, as a distance from the top (larger is lower ground). */
   heights: number[];
   trees: Tree[];
@@ -81,25 +81,25 @@ function layerNoise(draw: Draw): (x: number) => number {
   return (x) => noises.reduce((sum, { noise, weight }) => sum + noise(x) * weight, 0) / totalWeight;
 }
 
-function columnHeights(spec: HillLayerSpec, noise: (x: number) => number): number[] {
-  const columns = LANDSCAPE_WIDTH / spec.block;
+function columnHeights(shape: HillShape, noise: (x: number) => number): number[] {
+  const columns = LANDSCAPE_WIDTH / shape.block;
   return Array.from({ length: columns }, (_, i) => {
-    const ground = LANDSCAPE_HEIGHT * (spec.base - spec.amplitude * (2 * noise(i / columns) ** spec.sharpness - 1));
-    return Math.round(ground / spec.block) * spec.block;
+    const ground = LANDSCAPE_HEIGHT * (shape.base - shape.amplitude * (2 * noise(i / columns) ** shape.sharpness - 1));
+    return Math.round(ground / shape.block) * shape.block;
   });
 }
 
 /** Trees stand only on ground level over three columns, and never closer than five columns apart. */
-function plantTrees(spec: HillLayerSpec, heights: number[], draw: Draw): Tree[] {
+function plantTrees(shape: HillShape, heights: number[], draw: Draw): Tree[] {
   const trees: Tree[] = [];
-  if (spec.trees <= 0) return trees;
+  if (shape.trees <= 0) return trees;
   const columns = heights.length;
   let column = 0;
   while (column < columns) {
     const here = heights[column];
     const level =
       heights[(column - 1 + columns) % columns] === here && heights[(column + 1) % columns] === here;
-    if (level && draw() < spec.trees) {
+    if (level && draw() < shape.trees) {
       trees.push({ column, trunk: draw() < 0.5 ? 2 : 3 });
       column += 5;
     } else {
@@ -124,19 +124,19 @@ function treeOutline(tree: Tree, ground: number, block: number, offset: number):
   );
 }
 
-function outlinePath(spec: HillLayerSpec, heights: number[], trees: Tree[]): string {
+function outlinePath(shape: HillShape, heights: number[], trees: Tree[]): string {
   const columns = heights.length;
   let path = `M0 ${LANDSCAPE_HEIGHT}`;
   let previous = LANDSCAPE_HEIGHT;
   for (let i = 0; i < 2 * columns; i += 1) {
     const height = heights[i % columns];
     if (height !== previous) path += `V${height}`;
-    path += `H${(i + 1) * spec.block}`;
+    path += `H${(i + 1) * shape.block}`;
     previous = height;
   }
   path += `V${LANDSCAPE_HEIGHT}Z`;
   for (const offset of [0, LANDSCAPE_WIDTH]) {
-    for (const tree of trees) path += treeOutline(tree, heights[tree.column], spec.block, offset);
+    for (const tree of trees) path += treeOutline(tree, heights[tree.column], shape.block, offset);
   }
   return path;
 }
@@ -155,10 +155,10 @@ export const STAR_COUNT = 120;
 /** Builds the landscape for a seed. Every draw comes from one generator, in a fixed order. */
 export function generateTerrain(seed: number): Terrain {
   const draw = mulberry32(seed);
-  const layers = hillLayers.map((spec) => {
-    const heights = columnHeights(spec, layerNoise(draw));
-    const trees = plantTrees(spec, heights, draw);
-    return { spec, heights, trees, path: outlinePath(spec, heights, trees) };
+  const layers = hillLayers.map((shape) => {
+    const heights = columnHeights(shape, layerNoise(draw));
+    const trees = plantTrees(shape, heights, draw);
+    return { shape, heights, trees, path: outlinePath(shape, heights, trees) };
   });
   const stars = Array.from({ length: STAR_COUNT }, () => drawStar(draw));
   return { layers, stars };

@@ -55,6 +55,7 @@ export default defineConfig(({ mode }) => {
       emptyOutDir: true,
       assetsInlineLimit: (file: string) => inlinedAssets.test(file),
       cssCodeSplit: false,
+      chunkSizeWarningLimit: 1024,
       modulePreload: false,
       rollupOptions: {
         input: (gallery ? { gallery: 'gallery.html' } : { setup: 'setup.html' }) as Record<string, string>,

@@ -57,5 +57,21 @@ export default ({ describe, it }) => {
       assert.equal(await tooltip.locator('kbd').textContent(), 'Esc');
       assert.match(await tooltip.textContent(), /^O‘tkazib yuborish/);
     });
+
+    it('turns a hovered close control red, but keeps a disabled one quiet', async (context) => {
+      const { page } = await openGallery(context);
+      const [enabled, disabled] = await page.locator('[data-close]').all();
+      const look = (button) =>
+        button.evaluate((element) => {
+          const style = getComputedStyle(element);
+          return [style.backgroundColor, style.color, style.cursor];
+        });
+      await enabled.hover();
+      await page.waitForTimeout(250);
+      assert.deepEqual(await look(enabled), ['rgb(196, 43, 28)', 'rgb(255, 255, 255)', 'default']);
+      await disabled.hover({ force: true });
+      await page.waitForTimeout(250);
+      assert.deepEqual(await look(disabled), ['rgba(0, 0, 0, 0)', 'rgba(240, 244, 252, 0.52)', 'default']);
+    });
   });
 };

@@ -32,7 +32,7 @@ const MOTE_COUNT = 34;
 const SPARK_COUNT = 18;
 const STAR_COUNT = 46;
 
-/** Rounds halves up (2.5 → 3), so every run of the page draws the same field. */
+/** Nearest whole number, halves going up (2.5 → 3). */
 const round = (value: number): number => Math.floor(value + 0.5);
 
 /** The motes' flight lasts at least half the time from the mark's start to its landing. */

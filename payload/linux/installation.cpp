@@ -130,12 +130,14 @@ FolderChoice choose_install_dir(const PayloadOptions& options, const posix::Regi
   return {default_install_dir(), {}};
 }
 
-InstallRequest install_request_for(const PayloadOptions& options, fs::path dir) {
+InstallRequest install_request_for(const PayloadOptions& options, fs::path dir,
+                                   const posix::RegistryStore& store) {
   return InstallRequest{
       .dir = std::move(dir),
       .desktop_shortcut = !options.no_desktop,
       .menu_shortcut = !options.no_start_menu,
-      .update = options.update,
+      // With nothing registered, "/UPDATE" is a first installation.
+      .keep_shortcut_choice = options.update && registered_install_dir(store).has_value(),
   };
 }
 
@@ -167,7 +169,7 @@ Outcome install(const InstallRequest& request, const InstallContext& context,
       {request.desktop_shortcut, layout.desktop_shortcut},
   };
   for (const auto& [wanted, shortcut] : shortcuts) {
-    if (!wanted || (request.update && !fs::exists(shortcut))) continue;
+    if (!wanted || (request.keep_shortcut_choice && !fs::exists(shortcut))) continue;
     if ((error = write_shortcut(shortcut, layout))) return failure("write", shortcut, error);
   }
   if ((error = register_installation(context.store, layout, context.version))) {

@@ -42,8 +42,9 @@ struct InstallRequest {
   std::filesystem::path dir;
   bool desktop_shortcut = true;
   bool menu_shortcut = true;
-  // An update keeps the user's shortcut choice: it refreshes the shortcuts that exist, adds none.
-  bool update = false;
+  // Updating a registered installation keeps the user's shortcut choice: it refreshes the
+  // shortcuts that exist and adds none.
+  bool keep_shortcut_choice = false;
 };
 
 // The folder to install into: the "/D=" folder, else the registered installation's, else the
@@ -54,7 +55,8 @@ struct FolderChoice {
 };
 FolderChoice choose_install_dir(const PayloadOptions& options, const posix::RegistryStore& store);
 
-InstallRequest install_request_for(const PayloadOptions& options, std::filesystem::path dir);
+InstallRequest install_request_for(const PayloadOptions& options, std::filesystem::path dir,
+                                   const posix::RegistryStore& store);
 
 // `progress` receives the launcher's written fraction from 0 to 1, on the calling thread.
 Outcome install(const InstallRequest& request, const InstallContext& context,

@@ -55,7 +55,7 @@ int run_installer(const PayloadOptions& options, const InstallContext& context, 
   const FolderChoice choice = choose_install_dir(options, context.store);
   if (options.silent) {
     if (!choice.dir) return report({kFailed, choice.error});
-    return report(install(install_request_for(options, *choice.dir), context));
+    return report(install(install_request_for(options, *choice.dir, context.store), context));
   }
   if (!open_display(argc, argv)) return kFailed;
   const fs::path initial_dir = choice.dir ? *choice.dir : fs::path(options.install_dir.value_or(""));

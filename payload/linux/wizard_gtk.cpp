@@ -139,7 +139,7 @@ class InstallWizard {
     }
     gtk_stack_set_visible_child_name(GTK_STACK(self->stack_), "progress");
     self->installing_ = true;
-    self->worker_ = std::thread([self, request = install_request_for(chosen, *choice.dir)] {
+    self->worker_ = std::thread([self, request = install_request_for(chosen, *choice.dir, self->context_.store)] {
       Outcome outcome = install(request, self->context_, [self](double fraction) {
         g_idle_add(show_progress, new ProgressUpdate{self, fraction});
       });

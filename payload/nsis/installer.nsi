@@ -10,6 +10,7 @@
 ;   /NODESKTOP     no desktop shortcut
 ;   /NOSTARTMENU   no Start-menu shortcut
 ;   /UPDATE        update in place: the registered folder, and only the shortcuts that exist
+;                  (with nothing registered, a first installation)
 ; The wizard speaks the language the setup stored as "Installer Language" (1091, 1049, 1033).
 ;
 ; A running launcher is asked to close (WM_CLOSE to its window) before its file is replaced or
@@ -140,9 +141,12 @@ Function .onInit
   ${IfNot} ${Errors}
     StrCpy $NoStartMenu 1
   ${EndIf}
+  ; With nothing registered, "/UPDATE" is a first installation.
+  ReadRegStr $R2 HKCU "${UNINSTALL_KEY}" "DisplayVersion"
   ClearErrors
   ${GetOptions} $R0 "/UPDATE" $R1
   ${IfNot} ${Errors}
+  ${AndIf} $R2 != ""
     StrCpy $Update 1
   ${EndIf}
   ; The product key's default value is the second record of the folder.

@@ -135,11 +135,13 @@ TEST_F(LinuxInstallerTest, UpdateReplacesTheLauncherInTheRegisteredFolderAndKeep
   EXPECT_EQ(registry_text(kUninstallKey, "InstallLocation"), folder().string());
 }
 
-TEST_F(LinuxInstallerTest, WithoutAFolderAFreshInstallGoesToTheDataFolder) {
-  const ChildResult result = install("/S");
+TEST_F(LinuxInstallerTest, WithNothingRegisteredAnUpdateIsAFirstInstallInTheDataFolder) {
+  const ChildResult result = install("/S /UPDATE");
   ASSERT_EQ(result.exit_code, 0) << result.error_output;
   EXPECT_TRUE(fs::exists(temp_ / "data/NyxolLauncher/nyxol-launcher"));
   EXPECT_EQ(registry_text(kUninstallKey, "InstallLocation"), (temp_ / "data/NyxolLauncher").string());
+  EXPECT_TRUE(fs::exists(menu_shortcut()));
+  EXPECT_TRUE(fs::exists(desktop_shortcut()));
 }
 
 TEST_F(LinuxInstallerTest, UninstallerLeavesNothingBehind) {

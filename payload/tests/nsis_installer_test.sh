@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The NSIS stand-in installer under Wine, in a fresh prefix and a private home:
 #   a silent install into a folder with blanks registers it and creates both shortcuts, and its
-#   uninstaller leaves nothing behind; the shortcut switches are obeyed; an update without "/D="
-#   goes to the registered folder and adds no shortcut; a running launcher is closed first.
+#   uninstaller leaves nothing behind; an update with nothing registered is a first installation;
+#   the shortcut switches are obeyed; an update without "/D=" goes to the registered folder and
+#   adds no shortcut; a running launcher is closed first.
 # Usage: nsis_installer_test.sh <nyxol-launcher-installer.exe> <nyxol-launcher.exe> <version>
 set -uo pipefail
 installer=$1
@@ -83,6 +84,15 @@ check "desktop shortcut left" test ! -e "$desktop_lnk"
 check "uninstall key left" test -z "$(reg_key_lines "$uninstall_key")"
 check "vendor key left" test -z "$(reg_key_lines 'Software\Halvorn')"
 
+echo "== an update with nothing registered is a first installation (at ${SECONDS}s)"
+install '/S /UPDATE' || fail "first update exit code $?"
+default_folder="$profile/AppData/Local/NyxolLauncher"
+check "first update did not install into the default folder" cmp -s "$launcher" "$default_folder/nyxol-launcher.exe"
+check "first update made no shortcuts" test -e "$desktop_lnk" -a -e "$start_menu_lnk"
+"$wine" "$(reg_value "$uninstall_key" InstallLocation)\\uninstall.exe" /S >/dev/null 2>&1 || fail "uninstall exit code $?"
+"$wineserver" -w
+check "default folder left" test ! -e "$default_folder"
+
 echo "== without shortcuts, then an update in place (at ${SECONDS}s)"
 install '/S /NODESKTOP /NOSTARTMENU /D=C:\Other Folder' || fail "install exit code $?"
 other="$WINEPREFIX/drive_c/Other Folder"
@@ -92,7 +102,7 @@ check "desktop shortcut despite /NODESKTOP" test ! -e "$desktop_lnk"
 rm -f "$other/nyxol-launcher.exe"
 install '/S /UPDATE' || fail "update exit code $?"
 check "update did not rewrite the launcher in the registered folder" cmp -s "$launcher" "$other/nyxol-launcher.exe"
-check "update went to the default folder" test ! -e "$profile/AppData/Local/NyxolLauncher"
+check "update went to the default folder" test ! -e "$default_folder"
 check "update added a shortcut" test ! -e "$desktop_lnk" -a ! -e "$start_menu_lnk"
 
 echo "== a running launcher is closed before its file is replaced (at ${SECONDS}s)"

@@ -1,3 +1,4 @@
+import { clamp } from './clamp';
 import type { Camera, Point, Scene } from './scenes';
 import { pictureAspect, tourTiming } from './timing';
 
@@ -36,8 +37,6 @@ export function cameraAt(scene: Scene, local: number, reducedMotion: boolean): C
   const t = Math.min(1, Math.max(0, local / tourTiming.scene));
   return blendCameras(scene.cameras.from, scene.cameras.to, easeInOutCubic(t));
 }
-
-const clamp = (value: number, min: number, max: number) => Math.min(max, Math.max(min, value));
 
 /** Centres the camera's point on the stage, but never lets the picture uncover any stage edge. */
 export function placeCamera(camera: Camera, stage: Size, cover: Size): Placement {

@@ -1,3 +1,4 @@
+import { clamp } from './clamp';
 import { mulberry32 } from '../../ui/lib/random';
 import type { Point } from './scenes';
 import type { Size } from './framing';
@@ -13,8 +14,6 @@ export interface RevealCell {
   /** Fraction of the transition at which the cell starts to appear. */
   delay: number;
 }
-
-const clamp = (value: number, min: number, max: number) => Math.min(max, Math.max(min, value));
 
 /**
  * Cells covering the stage, row by row, each delayed by its distance from the pointer plus a

@@ -1,3 +1,4 @@
+import { clamp } from './clamp';
 import featureBoxes from './featureBoxes.json';
 import { spotlightAreaLimit } from './timing';
 
@@ -44,8 +45,6 @@ export function boxFor(table: BoxTable, language: string, id: SceneId): Box | nu
   const perLanguage = table[id];
   return perLanguage?.[language] ?? perLanguage?.[fallbackLanguage] ?? null;
 }
-
-const clamp = (value: number, min: number, max: number) => Math.min(max, Math.max(min, value));
 
 const pictureCentre: Point = { x: 0.5, y: 0.5 };
 

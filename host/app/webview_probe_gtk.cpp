@@ -3,11 +3,14 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "shell/webkitgtk/webkitgtk.renderer.h"
+
 namespace nyxol::app {
 
 bool webkit_runtime_starts() {
   // gtk_init_check opens the display; it is safe to call again when the window is built.
   if (!gtk_init_check(nullptr, nullptr)) return false;
+  shell::webkitgtk::choose_webkit_renderer();  // before the first web view, which fixes it
   GtkWidget* view = webkit_web_view_new();
   if (!view) return false;
   g_object_ref_sink(view);

@@ -1,9 +1,126 @@
+// Window mode, in its order: the shared state once, the shell with the commands and the close
+// handler, then the event loop. When the loop is ready the start-up hook starts an update run,
+// creates the hidden window and starts the show timer; the process ends with the loop's code.
 #include "app/window_mode.h"
+
+#include <chrono>
+#include <cstdlib>
+
+#include "app/shell_host.h"
+#include "app/window_plan.h"
+#include "assets/page/embedded_page.h"
+#include "core/commands.h"
+#include "core/context.h"
+#include "core/facts.h"
+#include "core/install_run.h"
+#include "core/setup.h"
+#include "shell/shell.h"
+#include "shell/window_icon.h"
 
 namespace nyxol::app {
 
-// The window is not wired yet: report that it could not be built, so the payload installer's own
-// wizard does the job.
-void run_window_mode(platform::Platform&, const core::Payload&, const std::string&, core::Switches) {}
+namespace {
+
+constexpr std::string_view window_label = "main";
+constexpr shell::Color background{7, 9, 13, 255};
+constexpr std::string_view webview_folder_name = "NyxolLauncherSetup-webview";
+constexpr std::string_view app_identifier = "org.halvorn.launcher.setup";
+constexpr auto show_timer_delay = std::chrono::seconds(3);
+
+// The web view's data folder in the temporary folder, made private to the user. When that is
+// refused (a link, or someone else's folder), the web view keeps its data in memory instead.
+std::optional<std::string> webview_data_folder(platform::Platform& platform) {
+  std::string folder = platform.temp_folder();
+  folder += platform.family() == platform::OsFamily::windows ? '\\' : '/';
+  folder += webview_folder_name;
+  if (!platform.create_private_directories(folder)) return std::nullopt;
+  return folder;
+}
+
+shell::AppConfig app_config(platform::Platform& platform) {
+  return shell::AppConfig{
+      .product_name = std::string(core::product_name),
+      .version = std::string(core::setup_version),
+      .identifier = std::string(app_identifier),
+      .window_icon_rgba = shell::default_window_icon(),
+      .page_files = assets::page_files(),
+      .webview_data_folder = webview_data_folder(platform),
+  };
+}
+
+shell::Reply to_reply(const core::Answer& answer) {
+  return answer.ok() ? shell::Reply::value(answer.text) : shell::Reply::rejection(answer.text);
+}
+
+// Shows and focuses the window three seconds after it was created, whether or not the page has
+// said it is ready; a window that is gone by then is left alone.
+void start_show_timer(platform::Platform& platform, shell::Shell& shell) {
+  platform.start_thread([&platform, &shell] {
+    platform.sleep_for(show_timer_delay);
+    if (!shell.window_exists()) return;
+    shell.show_window();
+    shell.focus_window();
+  });
+}
+
+// Called once when the event loop is ready.
+Status start_up(core::Context& context, shell::Shell& shell, const std::string& installer_args) {
+  const core::Setup& setup = context.setup;
+  const WindowPlan plan =
+      plan_window(setup.update, setup.existing.has_value(), shell.primary_monitor());
+
+  // The update run starts before the window exists.
+  if (setup.update) core::start_update_run(context, installer_args);
+
+  Status created = shell.create_window(shell::WindowConfig{
+      .label = std::string(window_label),
+      .title = std::string(core::product_name),
+      .page = plan.page,
+      .width = plan.width,
+      .height = plan.height,
+      .background = background,
+  });
+  if (!created) {
+    // An update run already under way ends the setup itself; only an idle setup hands over.
+    return setup.update ? success() : created;
+  }
+  start_show_timer(context.platform, shell);
+  return success();
+}
+
+}  // namespace
+
+void run_window_mode(platform::Platform& platform, const core::Payload& payload,
+                     const std::string& tail, core::Switches switches) {
+  const std::string installer_args = core::build_installer_args(tail);
+  core::Setup setup(tail, core::read_existing_install(platform), switches.update_mode());
+
+  std::unique_ptr<shell::Shell> shell = shell::Shell::create(app_config(platform));
+  if (!shell) return;  // no display or no web view: the caller hands over
+
+  ShellHost host(*shell);
+  core::Context context{setup, platform, host, payload};
+
+  shell->set_command_router(
+      [&context](std::string_view command, const json::Value& args, shell::Responder respond) {
+        core::invoke_command(context, command, args,
+                             [respond = std::move(respond)](core::Answer answer) {
+                               respond(to_reply(answer));
+                             });
+      });
+  // A close request during a run hides the window; the end of the run then ends the setup.
+  shell->set_close_handler([&setup, &shell = *shell] {
+    if (setup.request_close()) return true;
+    shell.hide_window();
+    return false;
+  });
+
+  const std::optional<int> exit_code =
+      shell->run([&] { return start_up(context, *shell, installer_args); });
+  if (!exit_code) return;  // the window could not be created: the caller hands over
+
+  // Worker threads may still refer to the state above, so the process ends here, with it alive.
+  std::exit(*exit_code);
+}
 
 }  // namespace nyxol::app

@@ -2,11 +2,14 @@
 
 #include <memory>
 
+#include "shell/webkitgtk/webkitgtk.renderer.h"
+
 namespace nyxol::shell {
 
 std::unique_ptr<Shell> Shell::create(AppConfig config) {
   // gtk_init_check fails without a display; nothing has been shown then.
   if (!gtk_init_check(nullptr, nullptr)) return nullptr;
+  webkitgtk::choose_webkit_renderer();
   g_set_prgname(config.identifier.c_str());
   g_set_application_name(config.product_name.c_str());
   return std::make_unique<webkitgtk::WebKitGtkShell>(std::move(config));
@@ -64,7 +67,9 @@ void WebKitGtkShell::quit(int exit_code) {
 
 void WebKitGtkShell::show_window() {
   on_main_thread([this] {
-    if (window_) gtk_widget_show(window_);
+    if (!window_) return;
+    move_view_to_window();
+    gtk_widget_show(window_);
   });
 }
 

@@ -55,6 +55,8 @@ class WebKitGtkShell final : public Shell {
   // webkitgtk.window.cpp
   GtkWindow* window() const { return GTK_WINDOW(window_); }
   void place_window(const WindowConfig& config);
+  // Moves the web view from its off-screen staging window into the setup window.
+  void move_view_to_window();
   void set_window_icon();
   static gboolean on_delete_event(GtkWidget* widget, GdkEvent* event, gpointer self);
   static void on_destroy(GtkWidget* widget, gpointer self);
@@ -85,7 +87,8 @@ class WebKitGtkShell final : public Shell {
   CloseHandler close_handler_;
 
   GtkWidget* window_ = nullptr;      // owned by GTK as a toplevel until destroyed
-  WebKitWebView* web_view_ = nullptr;  // owned by the window
+  WebKitWebView* web_view_ = nullptr;  // owned by the window it sits in
+  GtkWidget* staging_ = nullptr;       // off-screen home of the view until the first show
   std::atomic<bool> window_exists_{false};
 
   bool page_loaded_ = false;

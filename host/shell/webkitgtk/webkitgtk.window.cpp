@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "shell/webkitgtk/webkitgtk.shell.h"
 
@@ -61,8 +62,13 @@ Status WebKitGtkShell::create_window(const WindowConfig& config) {
   const int width = static_cast<int>(std::lround(config.width));
   const int height = static_cast<int>(std::lround(config.height));
   gtk_widget_set_size_request(GTK_WIDGET(web_view_), width, height);
-  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(web_view_));
-  gtk_widget_show(GTK_WIDGET(web_view_));
+  gtk_widget_set_size_request(window_, width, height);
+  // WebKit neither paints nor runs animation frames in a view that is not on screen, so the page
+  // could never say it has painted while its window is hidden. Until the window is first shown,
+  // the view lives in an off-screen window where it renders as if visible.
+  staging_ = gtk_offscreen_window_new();
+  gtk_container_add(GTK_CONTAINER(staging_), GTK_WIDGET(web_view_));
+  gtk_widget_show_all(staging_);
   place_window(config);
 
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete_event), this);
@@ -71,6 +77,15 @@ Status WebKitGtkShell::create_window(const WindowConfig& config) {
   gtk_widget_realize(window_);
   window_exists_ = true;
   return success();
+}
+
+void WebKitGtkShell::move_view_to_window() {
+  if (!staging_ || !window_) return;
+  g_object_ref(web_view_);
+  gtk_container_remove(GTK_CONTAINER(staging_), GTK_WIDGET(web_view_));
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(web_view_));
+  g_object_unref(web_view_);
+  gtk_widget_destroy(std::exchange(staging_, nullptr));
 }
 
 void WebKitGtkShell::place_window(const WindowConfig& config) {
@@ -109,6 +124,7 @@ void WebKitGtkShell::on_destroy(GtkWidget*, gpointer self) {
   shell->window_exists_ = false;
   shell->window_ = nullptr;
   shell->web_view_ = nullptr;
+  if (shell->staging_) gtk_widget_destroy(std::exchange(shell->staging_, nullptr));
   // A closed window ends the setup; an exit already under way keeps its own code.
   shell->end_loop(0);
 }

@@ -1,0 +1,54 @@
+"""Installations driven through the window: a whole run from the page, a close request during a
+run, and the unattended update mode."""
+import os
+import time
+import unittest
+
+from harness import DesktopTest, wait_until
+
+
+class RunTest(DesktopTest):
+    def launcher(self):
+        return os.path.join(self.home.install_dir, "nyxol-launcher")
+
+    def test_page_drives_a_whole_installation(self):
+        setup = self.start()
+        window = setup.wait_visible()
+        setup.press_action(window, "whole-run", until=lambda: os.path.exists(self.launcher()))
+        self.assertEqual(setup.wait(60), 0)
+        self.assertTrue(os.path.isfile(self.launcher()))
+
+    def test_close_request_during_a_run_hides_and_ends_with_the_result(self):
+        setup = self.start()
+        window = setup.wait_visible()
+        # The run is under way once the payload starts writing the launcher.
+        self.assertTrue(setup.press_action(window, "install",
+                                           until=lambda: os.path.exists(self.launcher())))
+        setup.close_with_keyboard(window)
+        self.assertTrue(setup.wait_hidden(5), "window still visible after the close request")
+        self.assertEqual(setup.wait(60), 0)
+        self.assertTrue(os.path.isfile(self.launcher()))
+
+    def test_update_mode_runs_unattended_and_exits_after_success(self):
+        self.install_earlier()
+        os.remove(self.launcher())
+        setup = self.start("/UPDATE")
+        sizes = []
+
+        def small_window_and_launcher():
+            window = setup.created_window()
+            if window and not sizes:
+                geometry = setup.geometry(window)
+                sizes.append((geometry["WIDTH"], geometry["HEIGHT"]))
+            return sizes and os.path.isfile(self.launcher())
+
+        # The run starts at once, beside the small window, with no one pressing anything.
+        self.assertTrue(wait_until(small_window_and_launcher, 30), "no update run or no window")
+        self.assertEqual(sizes, [(460, 220)])
+        self.assertEqual(setup.wait(30), 0)
+        ended = time.time()
+        # The setup lingers about 2.5 s after the payload installer's last write.
+        self.assertGreater(ended - os.path.getmtime(self.launcher()), 2.0)
+
+if __name__ == "__main__":
+    unittest.main()

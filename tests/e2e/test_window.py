@@ -1,0 +1,102 @@
+"""The setup window: when it appears, its size in each mode, how it closes and moves."""
+import time
+import unittest
+
+from harness import DesktopTest, run, wait_until
+
+
+class WindowTest(DesktopTest):
+    def test_visible_within_three_seconds_without_ready(self):
+        setup = self.start()
+        # Created hidden, and the test page never says it is ready: only the show timer shows it,
+        # three seconds after the window was created.
+        window = wait_until(setup.created_window, 30, interval=0.02)
+        created = time.monotonic()
+        self.assertIsNotNone(window, "no window created")
+        self.assertIsNone(setup.visible_window(), "created visible")
+        self.assertTrue(wait_until(setup.visible_window, 10, interval=0.02), "never shown")
+        shown_after = time.monotonic() - created
+        self.screenshot("install-window")
+        self.assertGreater(shown_after, 2.5, "shown before the show timer")
+        self.assertLess(shown_after, 5.0, "the show timer did not show it")
+
+    def test_size_and_place_by_mode(self):
+        cases = [
+            ("fresh install", [], False, (1040, 660)),
+            ("beside an earlier install", [], True, (780, 540)),
+        ]
+        for name, args, earlier, size in cases:
+            with self.subTest(name):
+                if earlier:
+                    self.install_earlier()
+                setup = self.start(*args)
+                window = setup.wait_visible()
+                self.assertIsNotNone(window)
+                geometry = setup.geometry(window)
+                self.assertEqual((geometry["WIDTH"], geometry["HEIGHT"]), size)
+                # Centred on the 1920x1080 screen (openbox reserves no panel).
+                self.assertAlmostEqual(geometry["X"], (1920 - size[0]) // 2, delta=2)
+                self.assertAlmostEqual(geometry["Y"], (1080 - size[1]) // 2, delta=2)
+                setup.stop()
+
+    def test_close_request_while_idle_exits_zero(self):
+        setup = self.start()
+        window = setup.wait_visible()
+        setup.close_with_keyboard(window)
+        self.assertEqual(setup.wait(15), 0)
+
+    def test_close_through_the_page_while_idle_exits_zero(self):
+        setup = self.start()
+        window = setup.wait_visible()
+        setup.press_action(window, "close", until=setup.ended)
+        self.assertEqual(setup.wait(15), 0)
+
+    def test_exit_with_a_code_from_the_page(self):
+        setup = self.start()
+        window = setup.wait_visible()
+        setup.press_action(window, "exit-3", until=setup.ended)
+        self.assertEqual(setup.wait(15), 3)
+
+    def test_drag_region_moves_the_window_and_its_children_do_not(self):
+        setup = self.start()
+        window = setup.wait_visible()
+        before = setup.geometry(window)
+
+        # A press on the marked element itself moves the window with the pointer (tried again
+        # while the page may still be loading).
+        def drag_moves():
+            self.desktop.xdotool("mousemove", "--window", window, "200", "20", "mousedown", "1")
+            time.sleep(0.3)
+            for _ in range(6):
+                self.desktop.xdotool("mousemove_relative", "--", "-20", "15")
+                time.sleep(0.05)
+            self.desktop.xdotool("mouseup", "1")
+            return wait_until(lambda: setup.geometry(window)["X"] < before["X"] - 60, 2)
+
+        self.assertTrue(wait_until(drag_moves, 20, interval=0), "the drag region moved nothing")
+        moved = setup.geometry(window)
+        self.assertGreater(moved["Y"], before["Y"] + 40)
+        self.screenshot("after-drag")
+
+        # A press on the mark's child (a button) is no drag.
+        self.desktop.xdotool("mousemove", "--window", window, str(moved["WIDTH"] - 40), "20",
+                             "mousedown", "1")
+        time.sleep(0.3)
+        for _ in range(6):
+            self.desktop.xdotool("mousemove_relative", "--", "-20", "15")
+            time.sleep(0.05)
+        self.desktop.xdotool("mouseup", "1")
+        time.sleep(1)
+        self.assertEqual(setup.geometry(window)["X"], moved["X"])
+
+    def test_minimize_from_the_page(self):
+        setup = self.start()
+        window = setup.wait_visible()
+        state = lambda: "_NET_WM_STATE_HIDDEN" in run(
+            "xprop", "-id", window, "_NET_WM_STATE", env=self.desktop.env, check=False)
+        self.assertTrue(setup.press_action(window, "minimize", until=state))
+        self.assertTrue(setup.alive())
+
+
+if __name__ == "__main__":
+    unittest.main()

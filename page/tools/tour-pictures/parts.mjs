@@ -37,22 +37,48 @@ export function place({ x, y, w, h }) {
   return `left:${x}px;top:${y}px;width:${w}px;height:${h}px;`;
 }
 
-const swatches = [
-  ['#3f8f5a', '#2c6b43'],
-  ['#7b5bd6', '#4b368f'],
-  ['#d08a3c', '#8d5522'],
-  ['#3c86c8', '#265a8a'],
-  ['#c24d5a', '#7e2e38'],
-  ['#5fb0a6', '#2f6f69'],
-  ['#b9a548', '#776a27'],
-  ['#8a8f9c', '#535866'],
+// Biomes for the little world thumbnails: sky, grass (or top layer), ground, accent (trees, ore).
+const biomes = [
+  ['#7fb2e5', '#4f9a3c', '#7a5533', '#2f6b2a'],
+  ['#f0c987', '#e3c77d', '#c9a45c', '#6e8f3a'],
+  ['#b9d3ea', '#f2f6fa', '#8a8f9c', '#3f6b4a'],
+  ['#4a1d24', '#8c2f2f', '#5a1f1f', '#e0913a'],
+  ['#5b8fd6', '#3a78c9', '#2a4f86', '#e6d28c'],
+  ['#6fa7d8', '#2f7a3c', '#5e4128', '#1e4f25'],
+  ['#e8a66b', '#c0643a', '#9a4a2c', '#e8d29a'],
+  ['#1a1530', '#e9e6b8', '#cfcb98', '#7b5bd6'],
 ];
 
-/** A blocky thumbnail: a two-tone pixel pattern in one of a few fixed colour pairs. */
+/** A deterministic stream of fractions, so the pictures come out the same on every run. */
+function stream(seed) {
+  let state = seed * 7919 + 17;
+  return () => {
+    state = (state * 48271) % 2147483647;
+    return state / 2147483647;
+  };
+}
+
+/** A blocky world thumbnail: a row of terrain columns under a sky, drawn pixel by pixel. */
 export function thumb(index, extra = '') {
-  const [a, b] = swatches[index % swatches.length];
-  return `<div class="art" style="background:
-    repeating-conic-gradient(${a} 0 25%, ${b} 0 50%) 0 0 / 12px 12px;${extra}"></div>`;
+  const [sky, top, ground, accent] = biomes[index % biomes.length];
+  const random = stream(index + 1);
+  const columns = 16;
+  const rows = 10;
+  let height = 4 + Math.floor(random() * 2);
+  const cells = [];
+  for (let x = 0; x < columns; x++) {
+    height = Math.max(2, Math.min(6, height + Math.round(random() * 2 - 1)));
+    const surface = rows - height;
+    cells.push(`<rect x="${x}" y="${surface}" width="1" height="1" fill="${top}"/>`);
+    cells.push(`<rect x="${x}" y="${surface + 1}" width="1" height="${height - 1}" fill="${ground}"/>`);
+    if (random() < 0.12) cells.push(`<rect x="${x}" y="${surface + 2 + Math.floor(random() * 2)}" width="1" height="1" fill="${accent}"/>`);
+    if (random() < 0.14 && surface > 3) {
+      cells.push(`<rect x="${x}" y="${surface - 2}" width="1" height="2" fill="#6b4a2e"/>`);
+      cells.push(`<rect x="${x - 1}" y="${surface - 4}" width="3" height="2" fill="${accent}"/>`);
+    }
+  }
+  return `<div class="art" style="${extra}"><svg viewBox="0 0 ${columns} ${rows}" preserveAspectRatio="xMidYMid slice" shape-rendering="crispEdges" style="display:block;width:100%;height:100%">
+    <rect width="${columns}" height="${rows}" fill="${sky}"/>${cells.join('')}</svg></div>`;
 }
 
 /** A landscape for hero cards: sky, sun and a stepped horizon of blocks. */

@@ -107,8 +107,8 @@ export function mods(t, box) {
 }
 
 /** A front view of a blocky player, drawn from a small pixel map. */
-function blockyFigure(px) {
-  const colours = { h: '#3b2a1a', s: '#c79a74', e: '#2d4f8f', w: '#f2f2f2', m: '#8a5a42', t: '#2fa58f', d: '#1f7a69', b: '#2e4a8c', n: '#22366a', g: '#4a4a52', '.': 'transparent' };
+function blockyFigure(px, shirt = ['#2fa58f', '#1f7a69']) {
+  const colours = { h: '#3b2a1a', s: '#c79a74', e: '#2d4f8f', w: '#f2f2f2', m: '#8a5a42', t: shirt[0], d: shirt[1], b: '#2e4a8c', n: '#22366a', g: '#4a4a52', '.': 'transparent' };
   const map = [
     '....hhhhhhhh....',
     '....hhhhhhhh....',
@@ -146,8 +146,9 @@ export function skins(t, box) {
   const tools = s.tools
     .map((tool, i) => `<div class="btn" style="width:38px;height:38px;${i === 0 ? 'background:var(--accent-soft);color:var(--accent);box-shadow:inset 0 0 0 1px var(--accent-line)' : ''}" title="${tool}">${icon(['pencil', 'eraser', 'fill', 'picker'][i], 'width:18px;height:18px')}</div>`)
     .join('');
+  const shirts = [['#2fa58f', '#1f7a69'], ['#c24d5a', '#7e2e38'], ['#7b5bd6', '#4b368f'], ['#d08a3c', '#8d5522'], ['#3c86c8', '#265a8a'], ['#4a4a52', '#2c2c33']];
   const library = [0, 1, 2, 3, 4, 5]
-    .map((i) => `<div class="surface col" style="padding:8px;gap:6px;align-items:center;${i === 0 ? 'box-shadow:inset 0 0 0 1px var(--accent-line)' : ''}">${thumb(i + 3, 'width:100%;height:64px')}<span class="tiny muted">Skin ${i + 1}</span></div>`)
+    .map((i) => `<div class="surface col" style="padding:8px;gap:6px;align-items:center;${i === 0 ? 'box-shadow:inset 0 0 0 1px var(--accent-line)' : ''}">${blockyFigure(3, shirts[i])}<span class="tiny muted">Skin ${i + 1}</span></div>`)
     .join('');
   const libLeft = box.x + box.w + 16;
   return `

@@ -90,17 +90,34 @@ class Reader {
     return fail("unexpected character");
   }
 
-  bool read_object(Value& out, int depth) {
-    ++pos_;  // '{'
-    Object members;
+  // The items of an object or array up to `close`, separated by commas; `read_item` reads one.
+  template <class ReadItem>
+  bool read_items(char close, ReadItem read_item) {
+    ++pos_;  // the opening bracket
     skip_whitespace();
-    if (pos_ < text_.size() && text_[pos_] == '}') {
+    if (pos_ < text_.size() && text_[pos_] == close) {
       ++pos_;
-      out = Value(std::move(members));
       return true;
     }
     while (true) {
       skip_whitespace();
+      if (!read_item()) return false;
+      skip_whitespace();
+      if (pos_ < text_.size() && text_[pos_] == ',') {
+        ++pos_;
+        continue;
+      }
+      if (pos_ < text_.size() && text_[pos_] == close) {
+        ++pos_;
+        return true;
+      }
+      return fail(close == '}' ? "expected ',' or '}'" : "expected ',' or ']'");
+    }
+  }
+
+  bool read_object(Value& out, int depth) {
+    Object members;
+    const bool ok = read_items('}', [&] {
       if (pos_ >= text_.size() || text_[pos_] != '"') return fail("expected a key");
       std::string key;
       if (!read_string(key)) return false;
@@ -111,46 +128,22 @@ class Reader {
       Value value;
       if (!read_value(value, depth + 1)) return false;
       members.emplace_back(std::move(key), std::move(value));
-      skip_whitespace();
-      if (pos_ < text_.size() && text_[pos_] == ',') {
-        ++pos_;
-        continue;
-      }
-      if (pos_ < text_.size() && text_[pos_] == '}') {
-        ++pos_;
-        out = Value(std::move(members));
-        return true;
-      }
-      return fail("expected ',' or '}'");
-    }
+      return true;
+    });
+    if (ok) out = Value(std::move(members));
+    return ok;
   }
 
   bool read_array(Value& out, int depth) {
-    ++pos_;  // '['
     Array items;
-    skip_whitespace();
-    if (pos_ < text_.size() && text_[pos_] == ']') {
-      ++pos_;
-      out = Value(std::move(items));
-      return true;
-    }
-    while (true) {
-      skip_whitespace();
+    const bool ok = read_items(']', [&] {
       Value value;
       if (!read_value(value, depth + 1)) return false;
       items.push_back(std::move(value));
-      skip_whitespace();
-      if (pos_ < text_.size() && text_[pos_] == ',') {
-        ++pos_;
-        continue;
-      }
-      if (pos_ < text_.size() && text_[pos_] == ']') {
-        ++pos_;
-        out = Value(std::move(items));
-        return true;
-      }
-      return fail("expected ',' or ']'");
-    }
+      return true;
+    });
+    if (ok) out = Value(std::move(items));
+    return ok;
   }
 
   bool read_hex4(char32_t& out) {

@@ -204,6 +204,53 @@ export default ({ describe, it }) => {
     });
   });
 
+  describe('structure', () => {
+    it('names every segment and control, and marks the current scene', async (context) => {
+      const { page } = await openTour(context);
+      assert.equal(await page.getByRole('region', { name: 'Launcher bilan tanishuv' }).count(), 1);
+      const segments = await page.locator('.tour__segment').evaluateAll((buttons) =>
+        buttons.map((button) => [button.getAttribute('aria-label'), button.getAttribute('aria-current')]),
+      );
+      assert.deepEqual(segments[0], ['1-sahna: Bitta tugma — va siz o‘yindasiz', 'step']);
+      assert.deepEqual(segments[6], ['7-sahna: Eski launcherdan bir daqiqada ko‘ching', null]);
+      const controls = await page.locator('.tour__controls button').evaluateAll((buttons) => buttons.map((b) => b.getAttribute('aria-label')));
+      assert.deepEqual(controls, ['Oldingisi', 'Pauza', 'Keyingisi', 'Ovozni o‘chirish']);
+      assert.equal(await page.locator('.tour__caption').getAttribute('aria-live'), 'polite');
+      assert.equal(await page.locator('.tour__status').getAttribute('aria-live'), 'polite');
+    });
+
+    it('hides the caption before the reveal and brings a new one with the next scene', async (context) => {
+      const { page } = await openTour(context);
+      await page.evaluate(() => (window.firstCaption = document.querySelector('.tour__caption')));
+      await page.clock.runFor(5000);
+      assert.equal(await page.locator('.tour__caption').getAttribute('data-shown'), 'true');
+      await page.clock.runFor(100);
+      assert.equal(await page.locator('.tour__caption').getAttribute('data-shown'), null);
+      await page.clock.runFor(600);
+      const fresh = await page.evaluate(() => {
+        const caption = document.querySelector('.tour__caption');
+        return { replaced: caption !== window.firstCaption, shown: caption.dataset.shown, number: caption.querySelector('.tour__number').textContent };
+      });
+      assert.deepEqual(fresh, { replaced: true, shown: 'true', number: '02' });
+    });
+
+    for (const [name, viewport, title, status] of [
+      ['a wide window', { width: 1040, height: 660 }, '20px', '248px'],
+      ['a window 52rem wide or less', { width: 820, height: 560 }, '17px', '168px'],
+    ]) {
+      it(`sizes the bar for ${name}`, async ({ open, build }) => {
+        build(['--config', CONFIG]);
+        const { page } = await open('/tour.html', { root: 'dist-dev/tour', viewport });
+        await page.waitForSelector('.tour__title');
+        const sizes = await page.evaluate(() => ({
+          title: getComputedStyle(document.querySelector('.tour__title')).fontSize,
+          status: getComputedStyle(document.querySelector('.tour__status')).width,
+        }));
+        assert.deepEqual(sizes, { title, status });
+      });
+    }
+  });
+
   describe('install status', () => {
     it('after a successful finish offers to open the launcher', async (context) => {
       const { page } = await openTour(context);

@@ -47,8 +47,9 @@ bool append_start_record() {
   const std::wstring record_path = environment_variable(kRecordVariable);
   if (record_path.empty()) return true;
   const std::string line = format_start_record(GetCurrentProcessId(), to_utf8(current_folder()));
-  HANDLE file = CreateFileW(record_path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      CreateFileW(record_path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
   const BOOL ok = WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
@@ -95,13 +96,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   window_class.lpszClassName = kWindowClass;
   if (RegisterClassExW(&window_class) == 0) return 1;
 
-  HWND window = CreateWindowExW(0, kWindowClass, kTitle, WS_OVERLAPPEDWINDOW,
-                                CW_USEDEFAULT, CW_USEDEFAULT, 640, 400, nullptr, nullptr, instance,
-                                nullptr);
+  HWND window = CreateWindowExW(0, kWindowClass, kTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                                CW_USEDEFAULT, 640, 400, nullptr, nullptr, instance, nullptr);
   if (window == nullptr) return 1;
 
   const std::wstring exit_after = environment_variable(kExitAfterVariable);
-  if (auto ms = parse_exit_after_ms(to_utf8(exit_after))) SetTimer(window, kExitTimer, *ms, nullptr);
+  if (auto ms = parse_exit_after_ms(to_utf8(exit_after)))
+    SetTimer(window, kExitTimer, *ms, nullptr);
 
   ShowWindow(window, show);
   UpdateWindow(window);

@@ -8,11 +8,20 @@ std::string escape_string_value(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -38,8 +47,12 @@ std::string desktop_entry_text(const std::filesystem::path& launcher,
          "Type=Application\n"
          "Name=NyxolLauncher\n"
          "Comment=Halvorn game network launcher\n"
-         "Exec=" + desktop_exec_argument(launcher.string()) + "\n"
-         "Path=" + escape_string_value(working_dir.string()) + "\n"
+         "Exec=" +
+         desktop_exec_argument(launcher.string()) +
+         "\n"
+         "Path=" +
+         escape_string_value(working_dir.string()) +
+         "\n"
          "Terminal=false\n"
          "Categories=Game;\n";
 }

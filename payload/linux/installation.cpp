@@ -25,6 +25,10 @@ using namespace std::chrono_literals;
 constexpr int kLauncherChunks = 25;
 constexpr auto kChunkPause = 40ms;
 constexpr auto kLauncherPatience = 5s;
+// The launcher, the uninstaller and the shortcuts (desktops start only executable entries).
+constexpr fs::perms kExecutable = fs::perms::owner_all | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read |
+                                  fs::perms::others_exec;
 
 Outcome failure(const std::string& what, const fs::path& path, std::error_code error) {
   return {kFailed, "cannot " + what + " " + path.string() + ": " + error.message()};
@@ -55,7 +59,8 @@ std::error_code write_launcher(const fs::path& target, std::span<const std::byte
   for (size_t offset = 0; offset < bytes.size() && !error; offset += chunk) {
     const size_t length = std::min(chunk, bytes.size() - offset);
     error = write_all(fd, bytes.data() + offset, length);
-    if (progress) progress(static_cast<double>(offset + length) / static_cast<double>(bytes.size()));
+    if (progress)
+      progress(static_cast<double>(offset + length) / static_cast<double>(bytes.size()));
     if (offset + length < bytes.size()) std::this_thread::sleep_for(kChunkPause);
   }
   if (::close(fd) != 0 && !error) error = last_error();
@@ -63,13 +68,17 @@ std::error_code write_launcher(const fs::path& target, std::span<const std::byte
 }
 
 // Written next to the target and renamed over it, so a reader never sees half a file.
-std::error_code replace_file(const fs::path& target, const std::function<std::error_code(const fs::path&)>& fill,
+std::error_code replace_file(const fs::path& target,
+                             const std::function<std::error_code(const fs::path&)>& fill,
                              fs::perms permissions) {
   const fs::path temp = target.parent_path() / ("." + target.filename().string() + ".new");
   std::error_code error = fill(temp);
   if (!error) fs::permissions(temp, permissions, error);
   if (!error) fs::rename(temp, target, error);
-  if (error) fs::remove(temp);
+  if (error) {
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+  }
   return error;
 }
 
@@ -82,8 +91,7 @@ std::error_code write_text_file(const fs::path& target, const std::string& text)
         out.close();
         return out ? std::error_code{} : std::make_error_code(std::errc::io_error);
       },
-      fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-          fs::perms::others_read | fs::perms::others_exec);
+      kExecutable);
 }
 
 std::error_code write_shortcut(const fs::path& shortcut, const InstallLayout& layout) {
@@ -157,11 +165,11 @@ Outcome install(const InstallRequest& request, const InstallContext& context,
       layout.uninstaller,
       [&](const fs::path& temp) {
         std::error_code copy_error;
-        fs::copy_file(context.installer_image, temp, fs::copy_options::overwrite_existing, copy_error);
+        fs::copy_file(context.installer_image, temp, fs::copy_options::overwrite_existing,
+                      copy_error);
         return copy_error;
       },
-      fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-          fs::perms::others_read | fs::perms::others_exec);
+      kExecutable);
   if (error) return failure("write", layout.uninstaller, error);
 
   const std::pair<bool, const fs::path&> shortcuts[] = {
@@ -169,7 +177,8 @@ Outcome install(const InstallRequest& request, const InstallContext& context,
       {request.desktop_shortcut, layout.desktop_shortcut},
   };
   for (const auto& [wanted, shortcut] : shortcuts) {
-    if (!wanted || (request.keep_shortcut_choice && !fs::exists(shortcut))) continue;
+    std::error_code ignored;
+    if (!wanted || (request.keep_shortcut_choice && !fs::exists(shortcut, ignored))) continue;
     if ((error = write_shortcut(shortcut, layout))) return failure("write", shortcut, error);
   }
   if ((error = register_installation(context.store, layout, context.version))) {

@@ -17,9 +17,9 @@ namespace nyxol::payload {
 // The installer's exit codes, the same as the Windows installer's.
 enum ExitCode : int {
   kSucceeded = 0,
-  kCancelled = 1,       // the user left the wizard
-  kFailed = 2,          // a step failed, or no wizard could be shown
-  kLauncherRunning = 3, // the launcher did not end when asked
+  kCancelled = 1,        // the user left the wizard
+  kFailed = 2,           // a step failed, or no wizard could be shown
+  kLauncherRunning = 3,  // the launcher did not end when asked
 };
 
 struct Outcome {

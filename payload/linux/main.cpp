@@ -30,7 +30,8 @@ std::string joined_arguments(int argc, char** argv) {
 }
 
 int report(const Outcome& outcome) {
-  if (outcome.exit_code != kSucceeded) std::fprintf(stderr, "%s: %s\n", kProgram, outcome.message.c_str());
+  if (outcome.exit_code != kSucceeded)
+    std::fprintf(stderr, "%s: %s\n", kProgram, outcome.message.c_str());
   return outcome.exit_code;
 }
 
@@ -58,7 +59,8 @@ int run_installer(const PayloadOptions& options, const InstallContext& context, 
     return report(install(install_request_for(options, *choice.dir, context.store), context));
   }
   if (!open_display(argc, argv)) return kFailed;
-  const fs::path initial_dir = choice.dir ? *choice.dir : fs::path(options.install_dir.value_or(""));
+  const fs::path initial_dir =
+      choice.dir ? *choice.dir : fs::path(options.install_dir.value_or(""));
   return run_install_wizard(options, initial_dir, context);
 }
 

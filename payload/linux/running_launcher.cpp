@@ -18,11 +18,13 @@ std::vector<pid_t> processes_running(const fs::path& executable) {
   const std::string wanted_deleted = wanted + " (deleted)";
   std::vector<pid_t> found;
   std::error_code error;
-  for (const auto& entry : fs::directory_iterator("/proc", error)) {
-    const std::string name = entry.path().filename().string();
+  // Processes come and go while the folder is read; errors end the scan instead of throwing.
+  for (fs::directory_iterator entry("/proc", error), end; !error && entry != end;
+       entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
     std::error_code link_error;
-    const std::string image = fs::read_symlink(entry.path() / "exe", link_error).string();
+    const std::string image = fs::read_symlink(entry->path() / "exe", link_error).string();
     if (!link_error && (image == wanted || image == wanted_deleted)) {
       found.push_back(static_cast<pid_t>(std::strtol(name.c_str(), nullptr, 10)));
     }

@@ -79,7 +79,8 @@ class InstallWizard {
     folder_entry_ = gtk_entry_new();
     gtk_entry_set_text(GTK_ENTRY(folder_entry_), initial_dir.c_str());
     gtk_box_pack_start(GTK_BOX(folder_row), folder_entry_, TRUE, TRUE, 0);
-    gtk_box_pack_start(GTK_BOX(folder_row), button(texts_.browse, on_browse, this), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(folder_row), button(texts_.browse, on_browse, this), FALSE, FALSE,
+                       0);
     gtk_box_pack_start(GTK_BOX(page), folder_row, FALSE, FALSE, 0);
 
     desktop_check_ = gtk_check_button_new_with_label(texts_.desktop_shortcut);
@@ -116,9 +117,9 @@ class InstallWizard {
   }
 
   static void on_browse(GtkButton*, InstallWizard* self) {
-    GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
-        self->texts_.choose_folder, GTK_WINDOW(self->window_),
-        GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, nullptr, nullptr);
+    GtkFileChooserNative* chooser =
+        gtk_file_chooser_native_new(self->texts_.choose_folder, GTK_WINDOW(self->window_),
+                                    GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, nullptr, nullptr);
     if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
       gchar* folder = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
       if (folder) gtk_entry_set_text(GTK_ENTRY(self->folder_entry_), folder);
@@ -139,7 +140,8 @@ class InstallWizard {
     }
     gtk_stack_set_visible_child_name(GTK_STACK(self->stack_), "progress");
     self->installing_ = true;
-    self->worker_ = std::thread([self, request = install_request_for(chosen, *choice.dir, self->context_.store)] {
+    self->worker_ = std::thread([self, request = install_request_for(chosen, *choice.dir,
+                                                                     self->context_.store)] {
       Outcome outcome = install(request, self->context_, [self](double fraction) {
         g_idle_add(show_progress, new ProgressUpdate{self, fraction});
       });
@@ -149,7 +151,8 @@ class InstallWizard {
 
   static gboolean show_progress(gpointer data) {
     auto* update = static_cast<ProgressUpdate*>(data);
-    gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(update->wizard->progress_bar_), update->fraction);
+    gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(update->wizard->progress_bar_),
+                                  update->fraction);
     delete update;
     return G_SOURCE_REMOVE;
   }
@@ -203,8 +206,8 @@ class InstallWizard {
 };
 
 void show_message(const WizardTexts& texts, GtkMessageType type, const std::string& text) {
-  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE,
-                                             "%s", text.c_str());
+  GtkWidget* dialog =
+      gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s", text.c_str());
   gtk_dialog_add_button(GTK_DIALOG(dialog), texts.close, GTK_RESPONSE_CLOSE);
   gtk_window_set_title(GTK_WINDOW(dialog), texts.window_title);
   gtk_dialog_run(GTK_DIALOG(dialog));

@@ -27,7 +27,8 @@ inline ChildResult run_child(const std::string& program, const std::vector<std::
   std::vector<std::string> variables;
   for (char** entry = environ; *entry; ++entry) {
     const std::string variable = *entry;
-    if (!environment.contains(variable.substr(0, variable.find('=')))) variables.push_back(variable);
+    if (!environment.contains(variable.substr(0, variable.find('='))))
+      variables.push_back(variable);
   }
   for (const auto& [name, value] : environment) {
     if (value) variables.push_back(name + "=" + *value);

@@ -42,10 +42,11 @@ TEST(LauncherTest, RecordsItsStartBeforeItLooksForADisplay) {
   const fs::path record = temp / "record.txt";
   std::ofstream(record) << "earlier line\n";
 
-  const auto result = payload::testing::run_child(
-      NYXOL_TEST_LAUNCHER, {},
-      {{kRecordVariable, record.string()}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}},
-      working_dir.string());
+  const auto result = payload::testing::run_child(NYXOL_TEST_LAUNCHER, {},
+                                                  {{kRecordVariable, record.string()},
+                                                   {"DISPLAY", std::nullopt},
+                                                   {"WAYLAND_DISPLAY", std::nullopt}},
+                                                  working_dir.string());
 
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_NE(result.error_output.find("no display"), std::string::npos) << result.error_output;

@@ -1,11 +1,10 @@
 // The Linux stand-in installer as the setup runs it: a separate process with one argument text,
 // in a private home with its own registry store, menu and desktop folders.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -42,7 +41,9 @@ class LinuxInstallerTest : public ::testing::Test {
   fs::path folder() const { return temp_ / "Some Folder"; }
   fs::path menu_shortcut() const { return temp_ / "data/applications/nyxol-launcher.desktop"; }
   fs::path desktop_shortcut() const { return home() / "Desktop/nyxol-launcher.desktop"; }
-  posix::RegistryStore store() const { return posix::RegistryStore(temp_ / "config/nyxol-registry/HKCU"); }
+  posix::RegistryStore store() const {
+    return posix::RegistryStore(temp_ / "config/nyxol-registry/HKCU");
+  }
 
   std::optional<std::string> registry_text(std::string_view key, std::string_view name) const {
     auto value = store().read_value(key, name);
@@ -95,28 +96,29 @@ TEST_P(SilentInstallTest, InstallsRegistersAndCreatesTheShortcutsNotSkipped) {
   const std::string exec_line = "\nExec=\"" + (folder() / "nyxol-launcher").string() + "\"\n";
   EXPECT_EQ(fs::exists(menu_shortcut()), c.menu);
   EXPECT_EQ(fs::exists(desktop_shortcut()), c.desktop);
-  for (const auto& [wanted, shortcut] : {std::pair{c.menu, menu_shortcut()},
-                                          std::pair{c.desktop, desktop_shortcut()}}) {
+  for (const auto& [wanted, shortcut] :
+       {std::pair{c.menu, menu_shortcut()}, std::pair{c.desktop, desktop_shortcut()}}) {
     if (wanted) {
       EXPECT_NE(read_file(shortcut).find(exec_line), std::string::npos) << shortcut;
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Switches, SilentInstallTest,
-                         ::testing::Values(ShortcutCase{"/S", true, true},
-                                           ShortcutCase{"/S /NODESKTOP", true, false},
-                                           ShortcutCase{"/S /NOSTARTMENU", false, true},
-                                           ShortcutCase{"/S /NODESKTOP /NOSTARTMENU", false, false}),
-                         [](const auto& info) {
-                           return std::string(info.param.menu ? "Menu" : "NoMenu") +
-                                  (info.param.desktop ? "Desktop" : "NoDesktop");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Switches, SilentInstallTest,
+    ::testing::Values(ShortcutCase{"/S", true, true}, ShortcutCase{"/S /NODESKTOP", true, false},
+                      ShortcutCase{"/S /NOSTARTMENU", false, true},
+                      ShortcutCase{"/S /NODESKTOP /NOSTARTMENU", false, false}),
+    [](const auto& info) {
+      return std::string(info.param.menu ? "Menu" : "NoMenu") +
+             (info.param.desktop ? "Desktop" : "NoDesktop");
+    });
 
 TEST_F(LinuxInstallerTest, ArgumentsGivenSeparatelyAreJoinedWithBlanks) {
   const std::string dir = folder().string();
   const size_t blank = dir.rfind(' ');
-  const ChildResult result = run(kInstaller, {"/S", "/D=" + dir.substr(0, blank), dir.substr(blank + 1)});
+  const ChildResult result =
+      run(kInstaller, {"/S", "/D=" + dir.substr(0, blank), dir.substr(blank + 1)});
   ASSERT_EQ(result.exit_code, 0) << result.error_output;
   EXPECT_TRUE(fs::exists(folder() / "nyxol-launcher"));
 }
@@ -130,7 +132,8 @@ TEST_F(LinuxInstallerTest, UpdateReplacesTheLauncherInTheRegisteredFolderAndKeep
   ASSERT_EQ(result.exit_code, 0) << result.error_output;
   EXPECT_EQ(read_file(folder() / "nyxol-launcher"), read_file(kLauncher));
   EXPECT_FALSE(fs::exists(temp_ / "data/NyxolLauncher")) << "the default folder was used";
-  EXPECT_NE(read_file(menu_shortcut()).find("Exec="), std::string::npos) << "shortcut not refreshed";
+  EXPECT_NE(read_file(menu_shortcut()).find("Exec="), std::string::npos)
+      << "shortcut not refreshed";
   EXPECT_FALSE(fs::exists(desktop_shortcut()));
   EXPECT_EQ(registry_text(kUninstallKey, "InstallLocation"), folder().string());
 }
@@ -139,7 +142,8 @@ TEST_F(LinuxInstallerTest, WithNothingRegisteredAnUpdateIsAFirstInstallInTheData
   const ChildResult result = install("/S /UPDATE");
   ASSERT_EQ(result.exit_code, 0) << result.error_output;
   EXPECT_TRUE(fs::exists(temp_ / "data/NyxolLauncher/nyxol-launcher"));
-  EXPECT_EQ(registry_text(kUninstallKey, "InstallLocation"), (temp_ / "data/NyxolLauncher").string());
+  EXPECT_EQ(registry_text(kUninstallKey, "InstallLocation"),
+            (temp_ / "data/NyxolLauncher").string());
   EXPECT_TRUE(fs::exists(menu_shortcut()));
   EXPECT_TRUE(fs::exists(desktop_shortcut()));
 }
@@ -256,9 +260,11 @@ TEST_P(RunningLauncherTest, IsAskedToEndBeforeItsFileIsReplaced) {
 
 INSTANTIATE_TEST_SUITE_P(Launchers, RunningLauncherTest,
                          ::testing::Values(std::pair{"sleep 30; :", 0},
-                                           std::pair{"trap '' TERM; while :; do sleep 0.1; done", 3}),
+                                           std::pair{"trap '' TERM; while :; do sleep 0.1; done",
+                                                     3}),
                          [](const auto& info) {
-                           return std::string(info.param.second == 0 ? "EndsWhenAsked" : "IgnoresTheRequest");
+                           return std::string(info.param.second == 0 ? "EndsWhenAsked"
+                                                                     : "IgnoresTheRequest");
                          });
 
 }  // namespace

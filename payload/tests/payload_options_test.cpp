@@ -32,6 +32,7 @@ TEST_P(PayloadOptionsTest, ReadsTheSwitchesAsAnNsisInstallerWould) {
   EXPECT_EQ(options.install_dir, c.install_dir);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Texts, PayloadOptionsTest,
     ::testing::Values(
@@ -52,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"\"/D=/quoted dir\" /S",                 y, n, n, n, std::nullopt},
         OptionsCase{"\"/S\"",                                 y, n, n, n, std::nullopt},
         OptionsCase{"/S /D=",                                y, n, n, n, std::nullopt}));
+// clang-format on
 
 }  // namespace
 }  // namespace nyxol::payload

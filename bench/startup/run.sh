@@ -5,8 +5,9 @@
 #   - time to serve the largest embedded file from memory.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-exe=build/linux/NyxolLauncherSetup
-serve=build/linux/bench/startup/bench_page_serve
+build=${BUILD_DIR:-build/linux}
+exe=$build/NyxolLauncherSetup
+serve=$build/bench/startup/bench_page_serve
 rounds=${ROUNDS:-3}
 
 "$serve"
@@ -35,7 +36,10 @@ for round in $(seq "$rounds"); do
   HOME="$work/$round" XDG_CONFIG_HOME="$work/$round/config" XDG_DATA_HOME="$work/$round/data" \
     TMPDIR="$work/$round/tmp" "$exe" &
   setup_pid=$!
-  xdotool search --sync --onlyvisible --pid "$setup_pid" --name '^NyxolLauncher$' >/dev/null
+  # Polled rather than --sync: windows coming and going during start-up make --sync fail.
+  until xdotool search --onlyvisible --pid "$setup_pid" --name '^NyxolLauncher$' >/dev/null 2>&1; do
+    sleep 0.01
+  done
   shown=$(date +%s%N)
   sleep 1  # let the intro settle before reading memory
   rss_kb=$(awk '/^VmRSS:/ {print $2}' "/proc/$setup_pid/status")

@@ -1,4 +1,7 @@
 """The setup window: when it appears, its size in each mode, how it closes and moves."""
+import os
+import shutil
+import stat
 import time
 import unittest
 
@@ -19,6 +22,34 @@ class WindowTest(DesktopTest):
         self.screenshot("install-window")
         self.assertGreater(shown_after, 2.5, "shown before the show timer")
         self.assertLess(shown_after, 5.0, "the show timer did not show it")
+
+    def test_web_view_data_folder_is_private_and_never_someone_elses(self):
+        data = os.path.join(self.home.tmp, "NyxolLauncherSetup-webview")
+        planted = os.path.join(self.home.root, "planted")
+        os.makedirs(planted)
+        cases = [
+            ("fresh", None),
+            ("a link planted in its place", planted),
+        ]
+        for name, link_target in cases:
+            with self.subTest(name):
+                shutil.rmtree(data, ignore_errors=True)
+                if os.path.islink(data):
+                    os.remove(data)
+                if link_target:
+                    os.symlink(link_target, data)
+                setup = self.start()
+                self.assertIsNotNone(setup.wait_visible())
+                time.sleep(1)
+                if link_target:
+                    # Refused: the link stays a link and nothing is written where it points.
+                    self.assertTrue(os.path.islink(data))
+                    self.assertEqual(os.listdir(link_target), [])
+                else:
+                    info = os.lstat(data)
+                    self.assertTrue(stat.S_ISDIR(info.st_mode))
+                    self.assertEqual(stat.S_IMODE(info.st_mode), 0o700)
+                setup.stop()
 
     def test_size_and_place_by_mode(self):
         cases = [

@@ -66,12 +66,20 @@ export default ({ describe, it }) => {
           const style = getComputedStyle(element);
           return [style.backgroundColor, style.color, style.cursor];
         });
+      // Poll: the colours arrive through a transition, slower on a busy machine.
+      const settlesOn = async (button, expected) => {
+        let seen;
+        for (let tries = 0; tries < 40; tries += 1) {
+          seen = await look(button);
+          if (JSON.stringify(seen) === JSON.stringify(expected)) return;
+          await page.waitForTimeout(100);
+        }
+        assert.deepEqual(seen, expected);
+      };
       await enabled.hover();
-      await page.waitForTimeout(250);
-      assert.deepEqual(await look(enabled), ['rgb(196, 43, 28)', 'rgb(255, 255, 255)', 'default']);
+      await settlesOn(enabled, ['rgb(196, 43, 28)', 'rgb(255, 255, 255)', 'default']);
       await disabled.hover({ force: true });
-      await page.waitForTimeout(250);
-      assert.deepEqual(await look(disabled), ['rgba(0, 0, 0, 0)', 'rgba(240, 244, 252, 0.52)', 'default']);
+      await settlesOn(disabled, ['rgba(0, 0, 0, 0)', 'rgba(240, 244, 252, 0.52)', 'default']);
     });
   });
 };

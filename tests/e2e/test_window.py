@@ -23,6 +23,28 @@ class WindowTest(DesktopTest):
         self.assertGreater(shown_after, 2.5, "shown before the show timer")
         self.assertLess(shown_after, 5.0, "the show timer did not show it")
 
+    def test_window_settings_as_the_window_manager_sees_them(self):
+        setup = self.start()
+        window = setup.wait_visible()
+        prop = lambda name: run("xprop", "-id", window, name, env=self.desktop.env, check=False)
+        actions = prop("_NET_WM_ALLOWED_ACTIONS")
+        cases = [
+            ("16x16 window icon", "Icon (16 x 16)" in prop("_NET_WM_ICON")),
+            ("no frame or title bar", "0x2, 0x0, 0x0" in prop("_MOTIF_WM_HINTS")),
+            ("an ordinary window, so a taskbar entry",
+             "_NET_WM_WINDOW_TYPE_NORMAL" in prop("_NET_WM_WINDOW_TYPE")
+             and "SKIP_TASKBAR" not in prop("_NET_WM_STATE")),
+            ("closable", "_NET_WM_ACTION_CLOSE" in actions),
+            ("minimizable", "_NET_WM_ACTION_MINIMIZE" in actions),
+            ("not maximizable", "MAXIMIZE" not in actions),
+            ("not resizable", "_NET_WM_ACTION_RESIZE" not in actions),
+            ("not always on top", "_NET_WM_STATE_ABOVE" not in prop("_NET_WM_STATE")),
+            ("has the keyboard focus", self.desktop.xdotool("getactivewindow").strip() == window),
+        ]
+        for name, holds in cases:
+            with self.subTest(name):
+                self.assertTrue(holds)
+
     def test_web_view_data_folder_is_private_and_never_someone_elses(self):
         data = os.path.join(self.home.tmp, "NyxolLauncherSetup-webview")
         planted = os.path.join(self.home.root, "planted")

@@ -1,7 +1,7 @@
 import { useSyncExternalStore, type ComponentPropsWithoutRef } from 'react';
 import { joinClasses } from '../../lib/joinClasses';
 import { currentTintFilter, subscribeToAccent } from './accentTintStore';
-import '../../components/Logo.css';
+import './TintedMark.css';
 
 export interface TintedMarkProps extends ComponentPropsWithoutRef<'span'> {
   /** Width and height in rem. */

@@ -178,6 +178,8 @@ const CommandSpec* find_command(std::string_view name) {
 
 Status check_arguments(const CommandSpec& command, const json::Value& args) {
   const std::string prefix = "command " + std::string(command.name) + ": ";
+  // A page that passes no arguments at all means none, not a mistake.
+  if (args.is(json::Type::null) && command.args.empty()) return success();
   if (!args.is(json::Type::object)) {
     return Error{prefix + "arguments must be an object, found " +
                  std::string(json::type_name(args.type()))};

@@ -1,4 +1,4 @@
-// Unicode helpers shared by the command line, the registry values and the folder check.
+// Unicode text work shared by the command line, the registry values and the folder check.
 #pragma once
 
 #include <cstddef>

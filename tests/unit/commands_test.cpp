@@ -69,6 +69,7 @@ TEST_F(Commands, ArgumentsAreCheckedBeforeAnyHandlerRuns) {
       {"setup_nope", "{}", Kind::unknown_command, {"setup_nope"}},
       {"setup_info", "[]", Kind::bad_argument, {"setup_info"}},
       {"setup_free_space", "{}", Kind::bad_argument, {"setup_free_space", "`dir`"}},
+      {"setup_free_space", "null", Kind::bad_argument, {"setup_free_space"}},
       {"setup_free_space", R"({"dir":5})", Kind::bad_argument, {"setup_free_space", "`dir`"}},
       {"setup_pick_dir", R"({"current":null})", Kind::bad_argument, {"setup_pick_dir", "`current`"}},
       {"setup_window", R"({"action":"close","action":"minimize"})", Kind::bad_argument,
@@ -103,7 +104,7 @@ TEST_F(Commands, ExitEndsTheSetupWithTheGivenCode) {
 
 TEST_F(Commands, ReadyShowsAndFocusesEachTime) {
   EXPECT_EQ(invoke("setup_ready").text, "null");
-  EXPECT_EQ(invoke("setup_ready").text, "null");
+  EXPECT_EQ(invoke("setup_ready", "null").text, "null");
   EXPECT_EQ(host_.window_requests(), (std::vector<std::string>{"show", "focus", "show", "focus"}));
 }
 

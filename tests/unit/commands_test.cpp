@@ -319,5 +319,12 @@ TEST_F(FallbackCommand, EndsWithOneWhenThePayloadCannotBeWritten) {
   EXPECT_EQ(host_.exit_codes(), std::vector{1});
 }
 
+TEST_F(FallbackCommand, HandsOverEvenWhenNoThreadCanBeStarted) {
+  platform_.thread_creation_fails = true;
+  platform_.script_next_installer({{}, 6});
+  EXPECT_EQ(invoke("setup_fallback").text, "null");
+  EXPECT_EQ(host_.exit_codes(), std::vector{6});
+}
+
 }  // namespace
 }  // namespace nyxol::core

@@ -3,12 +3,15 @@
 #   a silent install into a folder with blanks registers it and creates both shortcuts, and its
 #   uninstaller leaves nothing behind; an update with nothing registered is a first installation;
 #   the shortcut switches are obeyed; an update without "/D=" goes to the registered folder and
-#   adds no shortcut; a running launcher is closed first.
+#   adds no shortcut; a running launcher is closed first, and one that will not close ends a
+#   silent run with exit code 3.
 # Usage: nsis_installer_test.sh <nyxol-launcher-installer.exe> <nyxol-launcher.exe> <version>
+#                               <unclosable-launcher.exe>
 set -uo pipefail
 installer=$1
 launcher=$2
 version=$3
+unclosable=$4
 
 wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
@@ -16,10 +19,20 @@ work=$(mktemp -d)
 export HOME=$work/home WINEPREFIX=$work/prefix WINEDEBUG=-all
 # No menu entries in the real home, no Mono or Gecko downloads.
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
-unset DISPLAY WAYLAND_DISPLAY
+unset WAYLAND_DISPLAY
 mkdir -p "$HOME"
-cleanup() { "$wineserver" -k >/dev/null 2>&1; rm -rf "$work"; }
+# A display of its own: without one Wine creates no windows, and the launcher needs its window
+# for the installer to find and close it.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+cleanup() { "$wineserver" -k >/dev/null 2>&1; kill "$xvfb" 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+if [ ! -s "$work/display" ]; then
+  echo "FAIL: Xvfb did not start"
+  exit 1
+fi
+export DISPLAY=":$(cat "$work/display")"
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -112,6 +125,7 @@ launcher_job=$!
 for _ in $(seq 100); do [ -s "$record" ] && break; sleep 0.1; done
 check "launcher did not record its start" grep -q $'^started\t[0-9]*\t' "$record"
 sleep 1
+check "launcher did not stay open" kill -0 "$launcher_job"
 install '/S /D=C:\Other Folder' || fail "install over a running launcher exit code $?"
 for _ in $(seq 50); do kill -0 "$launcher_job" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$launcher_job" 2>/dev/null; then
@@ -119,6 +133,18 @@ if kill -0 "$launcher_job" 2>/dev/null; then
   kill "$launcher_job"
 fi
 check "launcher not replaced" cmp -s "$launcher" "$other/nyxol-launcher.exe"
+
+echo "== a launcher that will not close ends a silent run with exit code 3 (at ${SECONDS}s)"
+ready="$work/unclosable-ready"
+"$wine" "$unclosable" "Z:${ready//\//\\}" >/dev/null 2>&1 &
+unclosable_job=$!
+for _ in $(seq 100); do [ -e "$ready" ] && break; sleep 0.1; done
+check "unclosable launcher did not open its window" test -e "$ready"
+install '/S /D=C:\Third Folder'
+code=$?
+check "exit code $code instead of 3" test "$code" -eq 3
+check "installed despite the running launcher" test ! -e "$WINEPREFIX/drive_c/Third Folder/nyxol-launcher.exe"
+kill "$unclosable_job" 2>/dev/null
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"

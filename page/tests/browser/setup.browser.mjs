@@ -1,5 +1,5 @@
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -46,6 +46,28 @@ async function fontsOf(page, selector) {
 }
 
 export default ({ describe, it }) => {
+  describe('built files', () => {
+    it('are the ones the host embeds: one script, one sheet, fonts by subset, pictures, two icons', () => {
+      const root = readdirSync(distDir).sort();
+      assert.deepEqual(root, ['assets', 'favicon.ico', 'favicon.png', 'setup.html']);
+      const assets = readdirSync(join(distDir, 'assets'));
+      const named = (pattern) => assets.filter((file) => pattern.test(file));
+      assert.equal(named(/^index-[\w-]+\.js$/).length, 1, assets.join());
+      assert.equal(named(/^index-[\w-]+\.css$/).length, 1, assets.join());
+      assert.deepEqual(
+        named(/\.woff2$/).map((file) => file.replace(/-[\w-]{8}\.woff2$/, '')).sort(),
+        [
+          ...['cyrillic', 'greek', 'latin', 'latin-ext', 'vietnamese'].map((s) => `jetbrains-mono-${s}-wght-normal`),
+          ...['cyrillic', 'cyrillic-ext', 'latin', 'latin-ext', 'math', 'symbols', 'vietnamese'].map((s) => `onest-${s}-wght-normal`),
+        ].sort(),
+      );
+      assert.equal(named(/^logo-mark-[\w-]+\.webp$/).length, 1);
+      assert.deepEqual(named(/\.(?!js$|css$|woff2$|webp$)[a-z0-9]+$/), []);
+      const sheet = readFileSync(join(distDir, 'assets', named(/\.css$/)[0]), 'utf8');
+      assert.equal(sheet.match(/url\(data:font\/woff2;base64,/g)?.length, 1, 'the monospace cyrillic-ext subset inline');
+    });
+  });
+
   describe('setup.html', () => {
     it('lays out the head as the shell expects: inline background first, then script, then sheet', () => {
       const html = readFileSync(join(distDir, 'setup.html'), 'utf8');

@@ -1,5 +1,6 @@
 #include "platform/posix/posix_platform.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <thread>
 
 #include "core/text.h"
 #include "platform/posix/child_process.h"
@@ -213,6 +215,23 @@ TEST_F(PosixSpawnTest, TryExitCodeIsEmptyWhileTheChildRuns) {
   std::ofstream(temp / "go") << "";
   EXPECT_EQ((*child)->wait(), 3);
   EXPECT_EQ((*child)->try_exit_code(), 3);
+}
+
+// While another process still has the new program open for writing, the start waits for it.
+TEST_F(PosixSpawnTest, AProgramStillOpenForWritingStartsOnceItIsClosed) {
+  const fs::path program = temp / "just-written";
+  int fd = ::open(program.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0755);
+  ASSERT_GE(fd, 0);
+  const std::string script = "#!/bin/sh\nexit 6\n";
+  ASSERT_EQ(::write(fd, script.data(), script.size()), static_cast<ssize_t>(script.size()));
+  std::thread closer([fd] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::close(fd);
+  });
+  auto child = platform.spawn({program.native(), "", {}});
+  closer.join();
+  ASSERT_TRUE(child) << child.error().message;
+  EXPECT_EQ((*child)->wait(), 6);
 }
 
 TEST_F(PosixSpawnTest, StartFailuresAreErrorsNamingTheProgram) {

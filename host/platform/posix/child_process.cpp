@@ -4,10 +4,16 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 extern char** environ;
 
 namespace nyxol::posix {
+namespace {
+constexpr int kBusyRetries = 100;
+constexpr std::chrono::milliseconds kBusyPause{20};
+}  // namespace
 
 SpawnResult spawn_process(const SpawnRequest& request) {
   std::vector<char*> argv;
@@ -26,6 +32,13 @@ SpawnResult spawn_process(const SpawnRequest& request) {
   pid_t pid = -1;
   // The child inherits the environment as it is now, which start-up has already cleaned.
   int rc = ::posix_spawn(&pid, request.executable.c_str(), &actions, &attributes, argv.data(), environ);
+  // A program file written just now is "busy" while any process still holds it open for writing:
+  // a child that the web view forks at that moment inherits the descriptor until its own exec.
+  // That passes within moments, so the start is tried again for a while.
+  for (int attempt = 0; rc == ETXTBSY && attempt < kBusyRetries; ++attempt) {
+    std::this_thread::sleep_for(kBusyPause);
+    rc = ::posix_spawn(&pid, request.executable.c_str(), &actions, &attributes, argv.data(), environ);
+  }
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return {-1, std::error_code(rc, std::generic_category())};

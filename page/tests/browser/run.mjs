@@ -43,7 +43,7 @@ const pageDir = resolve(here, '../..');
 const filter = process.argv[2] ?? '';
 
 const cases = [];
-let prefix = [];
+const prefix = [];
 const describe = (name, body) => {
   prefix.push(name);
   try {
@@ -63,18 +63,20 @@ for (const file of files) {
 }
 
 // playwright gives every launch a fresh, throw-away profile of its own.
-const browser = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  args: [
-    '--no-sandbox',
-    '--disable-gpu',
-    '--no-first-run',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-  ],
-});
+const launch = () =>
+  chromium.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: [
+      '--no-sandbox',
+      '--disable-gpu',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
+  });
+let browser = await launch();
 
 const servers = new Map();
 async function serverFor(root) {
@@ -124,6 +126,8 @@ for (const { name, body } of cases) {
     await page.goto(`${server.origin}${path}${hash}`, { waitUntil });
     return { page, violations, errors, requests, server };
   };
+  // A case that brought the browser down fails alone; the next one gets a new browser.
+  if (!browser.isConnected()) browser = await launch();
   try {
     await body({ open, serve: serverFor, build, browser, dist });
     passed += 1;
@@ -132,7 +136,8 @@ for (const { name, body } of cases) {
     failed += 1;
     console.log(`  FAIL  ${name}\n${String(error?.stack ?? error).replace(/^/gm, '        ')}`);
   } finally {
-    for (const context of contexts) await context.close();
+    // A context of a browser that went down cannot close; that case has already been reported.
+    for (const context of contexts) await context.close().catch(() => undefined);
   }
 }
 

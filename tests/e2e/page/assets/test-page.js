@@ -138,6 +138,15 @@ async function picker() {
   return exit(answeredWhileOpen && folder === null ? 0 : 101);
 }
 
+// The picker opens where the default folder's nearest existing ancestor is; accepting that
+// folder answers it with the product folder appended, which is the default folder itself.
+async function pickAccept() {
+  const info = await invoke('setup_info');
+  const folder = await invoke('setup_pick_dir', { current: info.defaultDir });
+  log(`picker answered ${JSON.stringify(folder)}`);
+  return exit(folder === info.defaultDir ? 0 : 101);
+}
+
 const actions = [
   ['ready', () => invoke('setup_ready')],
   ['install', () => install()],
@@ -149,6 +158,7 @@ const actions = [
   ['picker', picker],
   ['minimize', () => invoke('setup_window', { action: 'minimize' })],
   ['close', () => invoke('setup_window', { action: 'close' })],
+  ['pick-accept', pickAccept],
 ];
 
 actions.forEach(([name, run], index) => {

@@ -185,6 +185,7 @@ export function Gallery() {
               </Button>
             </Surface>
             <Row>
+              <Surface className="py-1.5 pl-3 pr-1.5 text-sm">Surface</Surface>
               <Surface interactive className="py-1.5 pl-3 pr-1.5 text-sm">
                 Interactive surface
               </Surface>
@@ -194,6 +195,9 @@ export function Gallery() {
             </Row>
             <Glass hero shine tabIndex={0} className="gallery__section">
               <span className="text-sm text-ink-2">Hero glass with shine (hover me)</span>
+            </Glass>
+            <Glass flush className="gallery__section">
+              <span className="text-sm text-ink-2">Flush glass, no shadow</span>
             </Glass>
             <Row>
               <Tooltip content={t('setup.tour.skip')} shortcut="Esc">

@@ -110,6 +110,15 @@ class WindowTest(DesktopTest):
         setup.press_action(window, "exit-3", until=setup.ended)
         self.assertEqual(setup.wait(15), 3)
 
+    def test_keys_typed_into_the_window_reach_the_page(self):
+        setup = self.start()
+        window = setup.wait_visible()
+        self.desktop.xdotool("windowactivate", "--sync", window, check=False)
+        # Typed again while the page may still be loading.
+        self.assertTrue(wait_until(lambda: self.desktop.xdotool("key", "q") is not None
+                                   and wait_until(setup.ended, 2), 20, interval=0))
+        self.assertEqual(setup.wait(5), 42)
+
     def test_drag_region_moves_the_window_and_its_children_do_not(self):
         setup = self.start()
         window = setup.wait_visible()

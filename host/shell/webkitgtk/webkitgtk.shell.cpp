@@ -75,7 +75,8 @@ void WebKitGtkShell::show_window() {
 
 void WebKitGtkShell::focus_window() {
   on_main_thread([this] {
-    if (window_) gtk_window_present(window());
+    // gtk_window_present would also map a hidden window: focusing never shows it.
+    if (window_ && gtk_widget_get_visible(window_)) gtk_window_present(window());
   });
 }
 

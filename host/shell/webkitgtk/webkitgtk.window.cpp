@@ -86,6 +86,8 @@ void WebKitGtkShell::move_view_to_window() {
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(web_view_));
   g_object_unref(web_view_);
   gtk_widget_destroy(std::exchange(staging_, nullptr));
+  // Keys typed into the window go to the page.
+  gtk_widget_grab_focus(GTK_WIDGET(web_view_));
 }
 
 void WebKitGtkShell::place_window(const WindowConfig& config) {

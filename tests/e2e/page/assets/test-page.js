@@ -182,4 +182,8 @@ if (location.hash.startsWith('#/update')) {
   shell.listen('setup://finished', (f) => log(`finished ${JSON.stringify(f)}`));
   requestAnimationFrame(() => requestAnimationFrame(() => invoke('setup_ready')));
 }
+// Keys typed into the window reach the page.
+window.addEventListener('keydown', (event) => {
+  if (event.key === 'q') exit(42);
+});
 log(`test page at ${location.href}`);

@@ -23,6 +23,9 @@ class BridgeTest(DesktopTest):
     def test_served_documents_carry_the_policy(self):
         self.assertEqual(self.run_page_check("policy"), 0)
 
+    def test_sound_starts_without_a_user_gesture(self):
+        self.assertEqual(self.run_page_check("audio"), 0)
+
     def test_other_navigations_and_new_windows_are_refused(self):
         self.assertEqual(self.run_page_check("navigation"), 0)
 

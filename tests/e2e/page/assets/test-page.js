@@ -147,6 +147,22 @@ async function pickAccept() {
   return exit(folder === info.defaultDir ? 0 : 101);
 }
 
+// Sound may start without a user gesture (the intro plays before anyone clicks): an audio
+// context made at load, before any input, runs. The button only reports what was seen then.
+function probeAudio() {
+  const context = new AudioContext();
+  const resumed = context.resume().then(() => context.state);
+  const timeout = new Promise((resolve) => setTimeout(() => resolve(context.state), 3000));
+  return Promise.race([resumed, timeout]);
+}
+const audioAtLoad = probeAudio();
+
+async function audioWithoutGesture() {
+  const state = await audioAtLoad;
+  log(`audio context at load: ${state}`);
+  return exit(state === 'running' ? 0 : 101);
+}
+
 const actions = [
   ['ready', () => invoke('setup_ready')],
   ['install', () => install()],
@@ -159,6 +175,7 @@ const actions = [
   ['minimize', () => invoke('setup_window', { action: 'minimize' })],
   ['close', () => invoke('setup_window', { action: 'close' })],
   ['pick-accept', pickAccept],
+  ['audio', audioWithoutGesture],
 ];
 
 actions.forEach(([name, run], index) => {

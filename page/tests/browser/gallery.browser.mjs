@@ -1,9 +1,14 @@
 import assert from 'node:assert/strict';
 
 // The kit in the real browser, on the gallery page (built here into dist-dev/gallery).
-async function openGallery({ open, build }, hash = '') {
+async function openGallery({ open, build }, hash = '', before = undefined) {
   build(['--mode', 'gallery']);
-  const opened = await open('/gallery.html', { root: 'dist-dev/gallery', hash, viewport: { width: 1280, height: 1400 } });
+  const opened = await open('/gallery.html', {
+    root: 'dist-dev/gallery',
+    hash,
+    before,
+    viewport: { width: 1280, height: 1400 },
+  });
   await opened.page.locator('.gallery').waitFor();
   return opened;
 }
@@ -80,6 +85,19 @@ export default ({ describe, it }) => {
       await settlesOn(enabled, ['rgb(196, 43, 28)', 'rgb(255, 255, 255)', 'default']);
       await disabled.hover({ force: true });
       await settlesOn(disabled, ['rgba(0, 0, 0, 0)', 'rgba(240, 244, 252, 0.52)', 'default']);
+    });
+
+    it('keeps full-length motion while the root says "full", whatever the system asks', async (context) => {
+      const { page } = await openGallery(context, '', (page) => page.emulateMedia({ reducedMotion: 'reduce' }));
+      const spinner = page.locator('.qo-spinner').first();
+      const timing = () =>
+        spinner.evaluate((element) => getComputedStyle(element).animationDuration);
+      assert.equal(await page.evaluate(() => document.documentElement.dataset.qoMotion), 'full');
+      assert.equal(await timing(), '0.8s');
+      await page.evaluate(() => (document.documentElement.dataset.qoMotion = 'reduced'));
+      assert.equal(await timing(), '0.001s');
+      await page.evaluate(() => delete document.documentElement.dataset.qoMotion);
+      assert.equal(await timing(), '0.001s', 'the system preference applies when the root says nothing');
     });
   });
 };

@@ -1,6 +1,8 @@
 // Colour reading and conversion for the accent tint: CSS colour text to sRGB or OKLCH, and sRGB
 // (gamma-encoded, 0..1 channels) to OKLCH.
 
+import { linearSrgbToOklab, srgbChannelToLinear } from '../../lib/oklab';
+
 export type Rgb = readonly [number, number, number];
 
 export interface Oklch {
@@ -10,15 +12,10 @@ export interface Oklch {
   h: number;
 }
 
-const srgbToLinear = (c: number) => (c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4);
+const srgbToLinear = srgbChannelToLinear;
 
 function linearRgbToOklch([r, g, b]: Rgb): Oklch {
-  const l = Math.cbrt(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
-  const m = Math.cbrt(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
-  const s = Math.cbrt(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
-  const L = 0.2104542553 * l + 0.793617785 * m - 0.0040720468 * s;
-  const A = 1.9779984951 * l - 2.428592205 * m + 0.4505937099 * s;
-  const B = 0.0259040371 * l + 0.7827717662 * m - 0.808675766 * s;
+  const [L, A, B] = linearSrgbToOklab(r, g, b);
   const h = (Math.atan2(B, A) * 180) / Math.PI;
   return { l: L, c: Math.hypot(A, B), h: h < 0 ? h + 360 : h };
 }

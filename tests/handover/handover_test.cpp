@@ -25,17 +25,6 @@ constexpr const char* kWebViewVariables[] = {
     "WEBVIEW2_PIPE_FOR_SCRIPT_DEBUGGER",     "WEBVIEW2_WAIT_FOR_SCRIPT_DEBUGGER",
 };
 
-// What the recording payload wrote: "key=value" lines.
-std::map<std::string, std::string> read_record(const fs::path& file) {
-  std::map<std::string, std::string> record;
-  std::ifstream in(file, std::ios::binary);
-  for (std::string line; std::getline(in, line);) {
-    size_t equals = line.find('=');
-    if (equals != std::string::npos) record[line.substr(0, equals)] = line.substr(equals + 1);
-  }
-  return record;
-}
-
 bool wait_until_gone(const fs::path& path) {
   for (int i = 0; i < 300 && fs::exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   return !fs::exists(path);

@@ -4,6 +4,7 @@
 // and starting a program with an exact argument text.
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <random>
@@ -138,6 +139,17 @@ inline std::optional<std::int32_t> run_program(platform::Platform& platform, con
   auto child = platform.spawn(start);
   if (!child) return std::nullopt;
   return (*child)->wait();
+}
+
+// What the recording payload (payload_probe.cpp) wrote: "key=value" lines.
+inline std::map<std::string, std::string> read_record(const fs::path& file) {
+  std::map<std::string, std::string> record;
+  std::ifstream in(file, std::ios::binary);
+  for (std::string line; std::getline(in, line);) {
+    size_t equals = line.find('=');
+    if (equals != std::string::npos) record[line.substr(0, equals)] = line.substr(equals + 1);
+  }
+  return record;
 }
 
 // Where the stand-in installer puts its shortcuts.

@@ -17,6 +17,7 @@ namespace nyxol::win32 {
 namespace {
 namespace fs = std::filesystem;
 using handover::native_path;
+using handover::read_record;
 using handover::Sandbox;
 
 const std::string kProbe = native_path(NYXOL_PAYLOAD_PROBE);
@@ -51,16 +52,6 @@ class ScopedKey {
   HKEY root_;
   std::string path_;
 };
-
-std::map<std::string, std::string> read_record(const fs::path& file) {
-  std::map<std::string, std::string> record;
-  std::ifstream in(file, std::ios::binary);
-  for (std::string line; std::getline(in, line);) {
-    size_t equals = line.find('=');
-    if (equals != std::string::npos) record[line.substr(0, equals)] = line.substr(equals + 1);
-  }
-  return record;
-}
 
 class Win32BackendTest : public ::testing::Test {
  protected:

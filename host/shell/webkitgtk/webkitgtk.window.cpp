@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "shell/webkitgtk/webkitgtk.shell.h"
@@ -18,11 +19,19 @@ GdkMonitor* find_primary_monitor() {
   return gdk_display_get_monitor_at_point(display, 0, 0);
 }
 
+// Written with integers only: after gtk_init the number format follows the user's locale, and a
+// decimal comma (Russian, German) would make the rule invalid.
 std::string css_colour(const Color& colour) {
-  char text[64];
-  std::snprintf(text, sizeof text, "window { background-color: rgba(%u,%u,%u,%.3f); }",
-                colour.red, colour.green, colour.blue, colour.alpha / 255.0);
-  return text;
+  std::string rule = "window { background-color: rgba(" + std::to_string(colour.red) + "," +
+                     std::to_string(colour.green) + "," + std::to_string(colour.blue) + ",";
+  if (colour.alpha == 255) {
+    rule += "1";
+  } else {
+    const int thousandths = colour.alpha * 1000 / 255;
+    rule += "0." + std::string(thousandths < 100 ? "0" : "") + (thousandths < 10 ? "0" : "") +
+            std::to_string(thousandths);
+  }
+  return rule + "); }";
 }
 
 }  // namespace

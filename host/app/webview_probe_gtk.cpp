@@ -11,7 +11,10 @@ bool webkit_runtime_starts() {
   // gtk_init_check opens the display; it is safe to call again when the window is built.
   if (!gtk_init_check(nullptr, nullptr)) return false;
   shell::webkitgtk::choose_webkit_renderer();  // before the first web view, which fixes it
-  GtkWidget* view = webkit_web_view_new();
+  // An ephemeral context: the probe leaves no web view data in the user's folders.
+  WebKitWebContext* context = webkit_web_context_new_ephemeral();
+  GtkWidget* view = webkit_web_view_new_with_context(context);
+  g_object_unref(context);
   if (!view) return false;
   g_object_ref_sink(view);
   gtk_widget_destroy(view);

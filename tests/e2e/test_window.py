@@ -71,6 +71,14 @@ class WindowTest(DesktopTest):
                     info = os.lstat(data)
                     self.assertTrue(stat.S_ISDIR(info.st_mode))
                     self.assertEqual(stat.S_IMODE(info.st_mode), 0o700)
+                # Web view data goes nowhere else: nothing in the user's own data folder, and
+                # nothing of ours or of the web view in the cache folder (the media framework
+                # keeps its own registry there).
+                self.assertEqual(os.listdir(self.home.data), [])
+                cache = os.path.join(self.home.root, ".cache")
+                ours = [name for name in (os.listdir(cache) if os.path.isdir(cache) else [])
+                        if "nyxol" in name.lower() or "webkit" in name.lower()]
+                self.assertEqual(ours, [])
                 setup.stop()
 
     def test_size_and_place_by_mode(self):

@@ -60,8 +60,10 @@ inline std::optional<std::string> current_variable(const std::string& name) {
 // Sets a variable in this process's environment, which children inherit; empty removes it.
 inline void set_variable(const std::string& name, const std::optional<std::string>& value) {
 #ifdef _WIN32
-  SetEnvironmentVariableW(win32::to_wide(name).c_str(), value ? win32::to_wide(*value).c_str() : nullptr);
+  // The C runtime's copy first: "NAME=" removes the variable there and from the system's block,
+  // so an empty value is set in the system's block only afterwards.
   _putenv((name + "=" + value.value_or("")).c_str());
+  SetEnvironmentVariableW(win32::to_wide(name).c_str(), value ? win32::to_wide(*value).c_str() : nullptr);
 #else
   if (value) ::setenv(name.c_str(), value->c_str(), 1); else ::unsetenv(name.c_str());
 #endif

@@ -257,6 +257,8 @@ TEST_F(Win32BackendTest, FoldersAndFreeSpaceComeFromTheSystem) {
   EXPECT_EQ(platform.temp_folder(), "C:\\Users\\Ana\\Temp");
   environment.set("LOCALAPPDATA", "C:\\Users\\Ana\\AppData\\Local");
   EXPECT_EQ(platform.local_app_data(), "C:\\Users\\Ana\\AppData\\Local");
+  environment.set("LOCALAPPDATA", "");
+  EXPECT_EQ(platform.local_app_data(), "");
   environment.set("LOCALAPPDATA", std::nullopt);
   EXPECT_FALSE(platform.local_app_data());
 

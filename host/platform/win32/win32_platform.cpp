@@ -23,8 +23,10 @@ std::int64_t to_file_time(const FILETIME& t) {
 }
 
 std::optional<std::wstring> wide_variable(const std::wstring& name) {
+  SetLastError(ERROR_SUCCESS);
   DWORD size = GetEnvironmentVariableW(name.c_str(), nullptr, 0);
-  if (size == 0) return std::nullopt;  // not set (an empty value also reports 0 here)
+  // 0 means either "not set" or an empty value; only the error code tells them apart.
+  if (size == 0) return GetLastError() == ERROR_ENVVAR_NOT_FOUND ? std::nullopt : std::optional<std::wstring>(L"");
   std::wstring value(size, L'\0');
   DWORD length = GetEnvironmentVariableW(name.c_str(), value.data(), size);
   if (length >= size) return std::nullopt;

@@ -110,9 +110,15 @@ class SetupProcess:
     def __init__(self, desktop, home, *args, executable=None):
         self.desktop = desktop
         self.started = time.monotonic()
-        self.process = subprocess.Popen([executable or SETUP, *args], env=home.env(desktop.env),
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                                        text=True)
+        # Into a file, not a pipe: a pipe nobody drains would stall a chatty process.
+        self.log_path = os.path.join(home.root, f"setup-{time.monotonic_ns()}.log")
+        with open(self.log_path, "w") as log:
+            self.process = subprocess.Popen([executable or SETUP, *args],
+                                            env=home.env(desktop.env), stdout=log, stderr=log)
+
+    def log(self):
+        with open(self.log_path, errors="replace") as log:
+            return log.read()
 
     def visible_window(self):
         out = self.desktop.xdotool("search", "--onlyvisible", "--pid", str(self.process.pid),
@@ -217,5 +223,5 @@ class DesktopTest(unittest.TestCase):
     def install_earlier(self):
         """An earlier installation, made the way users get one: a silent setup run."""
         process = self.start("/S", f"/D={self.home.install_dir}")
-        self.assertEqual(process.wait(60), 0, process.process.stderr.read())
+        self.assertEqual(process.wait(60), 0, process.log())
         self.assertTrue(os.path.isfile(os.path.join(self.home.install_dir, "nyxol-launcher")))

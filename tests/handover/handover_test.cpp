@@ -66,6 +66,7 @@ TEST_F(HandoverTest, TheTailReachesThePayloadUnchangedAndItsExitCodeIsTheSetups)
       {"", 0},                   // no switches and no web view: the payload's own wizard
       {"/UPDATE /EXIT=3", 3},    // update mode without a web view
       {"/s /EXIT=4 \"quoted\"", 4},
+      {"/S /D=" + folder + " Игры 遊戲", 0},  // text beyond ASCII survives both conversions
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tail);

@@ -2,13 +2,10 @@
 // animation frames and every task that held the main thread for more than 50 ms.
 // Run from page/ (bench/page-frames/run.sh builds the harness pages first).
 import { existsSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { availableParallelism, loadavg } from 'node:os';
 import { resolve } from 'node:path';
+import { launchChromium } from '../../page/tests/browser/chromium.mjs';
 import { serve } from '../../page/tests/browser/server.mjs';
-
-// The page's own copy of playwright-core, found from the working folder (page/).
-const { chromium } = createRequire(resolve('package.json'))('playwright-core');
 
 const viewport = { width: 1040, height: 660 };
 const targets = [
@@ -46,18 +43,7 @@ function percentile(values, fraction) {
 // Frame times mean little on a busy machine: say how busy it was.
 console.log(`load average ${loadavg()[0].toFixed(1)} on ${availableParallelism()} cores`);
 
-const browser = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  args: [
-    '--no-sandbox',
-    '--disable-gpu',
-    '--no-first-run',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-  ],
-});
+const browser = await launchChromium();
 
 try {
   for (const target of targets) {

@@ -35,7 +35,7 @@ import { execFileSync } from 'node:child_process';
 import { readdirSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { chromium } from 'playwright-core';
+import { launchChromium } from './chromium.mjs';
 import { serve } from './server.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -62,21 +62,7 @@ for (const file of files) {
   describe(file.replace(/\.browser\.mjs$/, ''), () => module.default({ describe, it }));
 }
 
-// playwright gives every launch a fresh, throw-away profile of its own.
-const launch = () =>
-  chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: [
-      '--no-sandbox',
-      '--disable-gpu',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-    ],
-  });
-let browser = await launch();
+let browser = await launchChromium();
 
 const servers = new Map();
 async function serverFor(root) {
@@ -127,7 +113,7 @@ for (const { name, body } of cases) {
     return { page, violations, errors, requests, server };
   };
   // A case that brought the browser down fails alone; the next one gets a new browser.
-  if (!browser.isConnected()) browser = await launch();
+  if (!browser.isConnected()) browser = await launchChromium();
   try {
     await body({ open, serve: serverFor, build, browser, dist });
     passed += 1;

@@ -1,19 +1,4 @@
-// Builds the sky harness page into page/dist-dev/sky/ for the browser tests and the frame benchmark.
-import { fileURLToPath } from 'node:url';
-import { defineConfig } from 'vite';
-import react from '@vitejs/plugin-react';
+// The sky alone, for the browser tests and the frame benchmark.
+import { harnessConfig } from './harness.vite';
 
-const here = fileURLToPath(new URL('.', import.meta.url));
-
-export default defineConfig({
-  root: here,
-  plugins: [react()],
-  base: './',
-  publicDir: false,
-  logLevel: 'warn',
-  build: {
-    outDir: fileURLToPath(new URL('../../../dist-dev/sky', import.meta.url)),
-    emptyOutDir: true,
-    rollupOptions: { input: { sky: fileURLToPath(new URL('sky.html', import.meta.url)) } },
-  },
-});
+export default harnessConfig('sky', { sky: 'sky.html' });

@@ -171,11 +171,16 @@ FunctionEnd
 Section "NyxolLauncher"
   SetShellVarContext current
   Call CloseRunningLauncher
+  ClearErrors
   SetOutPath "$INSTDIR"
   SetOverwrite try
-  ClearErrors
-  File "/oname=${LAUNCHER}" "${LAUNCHER_EXE}"
+  ${IfNot} ${Errors}
+    File "/oname=${LAUNCHER}" "${LAUNCHER_EXE}"
+  ${EndIf}
+  ; "try" skips a file it cannot write without a word, so the file itself is the proof; nothing is
+  ; registered for an installation that is not there.
   ${If} ${Errors}
+  ${OrIfNot} ${FileExists} "$INSTDIR\${LAUNCHER}"
     DetailPrint "$(WriteFailed) $INSTDIR\${LAUNCHER}"
     SetErrorLevel ${EXIT_FAILED}
     Abort

@@ -16,16 +16,13 @@ work=$(mktemp -d)
 cleanup() {
   [ -n "${setup_pid:-}" ] && kill -9 "$setup_pid" 2>/dev/null || true
   [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
-  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "${private_display_pid:-}" ] && kill "$private_display_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 1920x1080x24 -nolisten tcp 2>/dev/null &
-xvfb_pid=$!
-read -r -u "$displayfd" display_number
-export DISPLAY=":$display_number"
+source tests/lib/private_display.sh
+start_private_display 1920x1080
 openbox --sm-disable >/dev/null 2>&1 &
 wm_pid=$!
 for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.05; done

@@ -19,20 +19,13 @@ work=$(mktemp -d)
 export HOME=$work/home WINEPREFIX=$work/prefix WINEDEBUG=-all
 # No menu entries in the real home, no Mono or Gecko downloads.
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
-unset WAYLAND_DISPLAY
 mkdir -p "$HOME"
 # A display of its own: without one Wine creates no windows, and the launcher needs its window
 # for the installer to find and close it.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-cleanup() { "$wineserver" -k >/dev/null 2>&1; kill "$xvfb" 2>/dev/null; rm -rf "$work"; }
+source "$(dirname "$0")/../../tests/lib/private_display.sh"
+cleanup() { "$wineserver" -k >/dev/null 2>&1; kill "${private_display_pid:-}" 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-if [ ! -s "$work/display" ]; then
-  echo "FAIL: Xvfb did not start"
-  exit 1
-fi
-export DISPLAY=":$(cat "$work/display")"
+start_private_display 1024x768 || exit 1
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }

@@ -49,9 +49,11 @@ class WindowTest(DesktopTest):
         data = os.path.join(self.home.tmp, "NyxolLauncherSetup-webview")
         planted = os.path.join(self.home.root, "planted")
         os.makedirs(planted)
+        # The planted link comes first: a killed setup's web view helpers may still be writing
+        # into the folder of an earlier round for a moment after the setup itself is gone.
         cases = [
-            ("fresh", None),
             ("a link planted in its place", planted),
+            ("fresh", None),
         ]
         for name, link_target in cases:
             with self.subTest(name):

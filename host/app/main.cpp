@@ -13,6 +13,7 @@
 #include "platform/win32/win32_platform.h"
 #else
 #include "app/webview_probe.h"
+#include "platform/posix/child_process.h"
 #include "platform/posix/posix_platform.h"
 #endif
 
@@ -43,6 +44,9 @@ int direct_handover(nyxol::platform::Platform& platform, const nyxol::core::Payl
 }  // namespace
 
 int main() {
+#ifndef _WIN32
+  nyxol::posix::restore_default_child_signal();
+#endif
   for (std::string_view name : kWebViewVariables) NativePlatform::remove_environment_variable(name);
 
   NativePlatform platform = make_platform();

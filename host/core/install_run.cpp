@@ -25,6 +25,8 @@ constexpr double finishing_threshold = 0.999;
 
 constexpr std::int32_t code_not_written = -1;
 constexpr std::int32_t code_not_started = -2;
+// The payload installer ended but its code is lost: a failure, as for the hand-overs.
+constexpr std::int32_t code_unknown = 1;
 
 // Digits only; anything else (or a value too large) turns the estimate off.
 std::uint64_t parse_expected_size(std::string_view text) {
@@ -126,8 +128,8 @@ void install_worker(Context context, const std::string& argument_text,
 
   std::int32_t exit_code = 0;
   while (true) {
-    if (const std::optional<std::int32_t> code = (*process)->try_exit_code()) {
-      exit_code = *code;
+    if (const platform::ExitCheck check = (*process)->check_exit(); check.ended) {
+      exit_code = check.exit_code.value_or(code_unknown);
       break;
     }
     report_estimate(context, estimate_fraction(platform, target, expected_size, start_time));

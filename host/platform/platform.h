@@ -112,14 +112,25 @@ struct ProcessStart {
   std::string command_line;
 };
 
+// What a look at a child process finds without waiting.
+struct ExitCheck {
+  bool ended = false;
+  // Once ended: its exit code, or empty when the system can no longer tell it.
+  std::optional<std::int32_t> exit_code;
+
+  static ExitCheck running() { return {}; }
+  static ExitCheck ended_with(std::optional<std::int32_t> code) { return {true, code}; }
+  bool operator==(const ExitCheck&) const = default;
+};
+
 // A child process started by the setup. Destroying the object closes the handle; the process
 // itself keeps running.
 class ChildProcess {
  public:
   virtual ~ChildProcess() = default;
-  // Without waiting: the exit code once the process has ended. Empty while it runs, and also when
-  // the query fails (callers treat both as "still running").
-  virtual std::optional<std::int32_t> try_exit_code() = 0;
+  // Without waiting: whether the process has ended, and with which code. A query that fails while
+  // the process may still run counts as "still running".
+  virtual ExitCheck check_exit() = 0;
   // Blocks until the process ends: its exit code, or empty when waiting or reading the code fails.
   virtual std::optional<std::int32_t> wait() = 0;
 };

@@ -11,6 +11,13 @@
 #include <sstream>
 #include <thread>
 
+#ifndef _WIN32
+#include <signal.h>
+#include <unistd.h>
+
+#include "platform/posix/child_process.h"
+#endif
+
 #include "core/facts.h"
 #include "core/registry_text.h"
 #include "native_test_system.h"
@@ -128,6 +135,27 @@ TEST_F(HandoverTest, ASilentInstallLandsInTheGivenFolderAndRegisters) {
 }
 
 #ifndef _WIN32
+// Starts a program as a parent that leaves SIGCHLD ignored does (some launchers and shells): the
+// program inherits that setting.
+std::optional<std::int32_t> run_with_child_signal_ignored(const std::string& program,
+                                                          const std::string& tail) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::signal(SIGCHLD, SIG_IGN);
+    const char* argv[] = {program.c_str(), tail.c_str(), nullptr};
+    ::execv(program.c_str(), const_cast<char* const*>(argv));
+    ::_exit(127);
+  }
+  return posix::wait_for_exit(pid);
+}
+
+TEST_F(HandoverTest, AnInheritedIgnoredChildSignalDoesNotLoseThePayloadsExitCode) {
+  EXPECT_EQ(run_with_child_signal_ignored(kProbeSetup, "/S /EXIT=7"), 7);
+  const fs::path program = record()["program"];
+  ASSERT_FALSE(program.empty()) << "the payload did not run";
+  EXPECT_FALSE(fs::exists(program.parent_path()));
+}
+
 // (The NSIS stand-in still ends with 0 when it cannot make its folder, so this runs on Linux only.)
 TEST_F(HandoverTest, AFailingInstallersCodeComesThrough) {
   // A folder that cannot be made: below a file.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -203,18 +204,29 @@ TEST_F(PosixSpawnTest, ExitCodesComeThroughAndAreKeptOnceRead) {
     ASSERT_TRUE(child);
     EXPECT_EQ((*child)->wait(), std::stoi(code));
     EXPECT_EQ((*child)->wait(), std::stoi(code));
-    EXPECT_EQ((*child)->try_exit_code(), std::stoi(code));
+    EXPECT_EQ((*child)->check_exit(), platform::ExitCheck::ended_with(std::stoi(code)));
   }
 }
 
-TEST_F(PosixSpawnTest, TryExitCodeIsEmptyWhileTheChildRuns) {
+TEST_F(PosixSpawnTest, CheckExitSaysRunningUntilTheChildEnds) {
   fs::path slow = write_script(temp / "slow", "while [ ! -e \"$1\" ]; do sleep 0.02; done; exit 3");
   auto child = platform.spawn({slow.native(), (temp / "go").native(), {}});
   ASSERT_TRUE(child);
-  EXPECT_EQ((*child)->try_exit_code(), std::nullopt);
+  EXPECT_EQ((*child)->check_exit(), platform::ExitCheck::running());
   std::ofstream(temp / "go") << "";
   EXPECT_EQ((*child)->wait(), 3);
-  EXPECT_EQ((*child)->try_exit_code(), 3);
+  EXPECT_EQ((*child)->check_exit(), platform::ExitCheck::ended_with(3));
+}
+
+// What a parent that ignores SIGCHLD brings about: the child is reaped before the setup looks.
+TEST_F(PosixSpawnTest, AChildReapedElsewhereHasEndedWithItsCodeLost) {
+  fs::path quick = write_script(temp / "quick", "exit 5");
+  auto child = platform.spawn({quick.native(), "", {}});
+  ASSERT_TRUE(child);
+  int status = 0;
+  ASSERT_GT(::waitpid(-1, &status, 0), 0);
+  EXPECT_EQ((*child)->check_exit(), platform::ExitCheck::ended_with(std::nullopt));
+  EXPECT_EQ((*child)->wait(), std::nullopt);
 }
 
 // While another process still has the new program open for writing, the start waits for it.

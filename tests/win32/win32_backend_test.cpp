@@ -161,17 +161,17 @@ TEST_F(Win32BackendTest, AChildGetsItsCommandLineVerbatimAndItsExitCodeComesBack
     auto child = platform.spawn({kProbe, c.text, "\"" + kProbe + "\" " + c.text});
     ASSERT_TRUE(child) << child.error().message;
     EXPECT_EQ((*child)->wait(), c.exit_code);
-    EXPECT_EQ((*child)->try_exit_code(), c.exit_code);
+    EXPECT_EQ((*child)->check_exit(), platform::ExitCheck::ended_with(c.exit_code));
     EXPECT_EQ(read_record(record)["arguments"], c.text);
   }
 }
 
-TEST_F(Win32BackendTest, TryExitCodeIsEmptyWhileTheChildRuns) {
+TEST_F(Win32BackendTest, CheckExitSaysRunningWhileTheChildRuns) {
   const fs::path go = sandbox.path() / "go";
   const std::string text = "/EXIT=4 /HOLD=" + go.string();
   auto child = platform.spawn({kProbe, text, "\"" + kProbe + "\" " + text});
   ASSERT_TRUE(child);
-  EXPECT_EQ((*child)->try_exit_code(), std::nullopt);
+  EXPECT_EQ((*child)->check_exit(), platform::ExitCheck::running());
   auto names = platform.process_image_names();
   EXPECT_NE(std::find(names.begin(), names.end(), fs::path(kProbe).filename().string()), names.end());
   std::ofstream(go) << "";

@@ -1,5 +1,6 @@
 #include "child_process.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -59,11 +60,25 @@ std::optional<std::int32_t> wait_for_exit(pid_t pid) {
   return exit_code_of(status);
 }
 
-std::optional<std::int32_t> poll_exit(pid_t pid) {
+platform::ExitCheck poll_exit(pid_t pid) {
   int status = 0;
-  pid_t done = ::waitpid(pid, &status, WNOHANG);
-  if (done != pid) return std::nullopt;
-  return exit_code_of(status);
+  pid_t done = -1;
+  do {
+    done = ::waitpid(pid, &status, WNOHANG);
+  } while (done < 0 && errno == EINTR);
+  if (done == pid) return platform::ExitCheck::ended_with(exit_code_of(status));
+  // No such child any more: it has ended and someone else reaped it, so its code is lost. Counting
+  // that as "still running" would wait for it forever.
+  if (done < 0 && errno == ECHILD) return platform::ExitCheck::ended_with(std::nullopt);
+  return platform::ExitCheck::running();
+}
+
+void restore_default_child_signal() {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  // Flags 0 also drops SA_NOCLDWAIT, which reaps children just as an ignored SIGCHLD does.
+  ::sigaction(SIGCHLD, &action, nullptr);
 }
 
 }  // namespace nyxol::posix

@@ -8,6 +8,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/platform.h"
+
 namespace nyxol::posix {
 
 struct SpawnRequest {
@@ -33,7 +35,11 @@ std::int32_t exit_code_of(int wait_status);
 
 // Waits for the child to end; empty when the wait fails (no such child).
 std::optional<std::int32_t> wait_for_exit(pid_t pid);
-// Without blocking: the exit code once the child has ended, empty while it runs.
-std::optional<std::int32_t> poll_exit(pid_t pid);
+// Without blocking: whether the child has ended, and its exit code when that can still be read.
+platform::ExitCheck poll_exit(pid_t pid);
+
+// Child exit codes are the setup's to read: a parent that left SIGCHLD ignored (some launchers and
+// shells do) would have the kernel reap every child before its code could be read.
+void restore_default_child_signal();
 
 }  // namespace nyxol::posix

@@ -81,19 +81,19 @@ class PosixChild final : public platform::ChildProcess {
  public:
   explicit PosixChild(pid_t pid) : pid_(pid) {}
 
-  // The exit code is kept: a child can be reaped only once.
-  std::optional<std::int32_t> try_exit_code() override {
-    if (!exit_code_) exit_code_ = poll_exit(pid_);
-    return exit_code_;
+  // The end is kept once seen: a child can be reaped only once.
+  platform::ExitCheck check_exit() override {
+    if (!ended_.ended) ended_ = poll_exit(pid_);
+    return ended_;
   }
   std::optional<std::int32_t> wait() override {
-    if (!exit_code_) exit_code_ = wait_for_exit(pid_);
-    return exit_code_;
+    if (!ended_.ended) ended_ = platform::ExitCheck::ended_with(wait_for_exit(pid_));
+    return ended_.exit_code;
   }
 
  private:
   pid_t pid_;
-  std::optional<std::int32_t> exit_code_;
+  platform::ExitCheck ended_;
 };
 
 }  // namespace

@@ -69,9 +69,9 @@ class Win32Child final : public platform::ChildProcess {
   Win32Child(const Win32Child&) = delete;
   Win32Child& operator=(const Win32Child&) = delete;
 
-  std::optional<std::int32_t> try_exit_code() override {
-    if (WaitForSingleObject(process_, 0) != WAIT_OBJECT_0) return std::nullopt;
-    return exit_code();
+  platform::ExitCheck check_exit() override {
+    if (WaitForSingleObject(process_, 0) != WAIT_OBJECT_0) return platform::ExitCheck::running();
+    return platform::ExitCheck::ended_with(exit_code());
   }
   std::optional<std::int32_t> wait() override {
     if (WaitForSingleObject(process_, INFINITE) != WAIT_OBJECT_0) return std::nullopt;

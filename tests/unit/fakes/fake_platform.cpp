@@ -38,13 +38,14 @@ class FakeChild : public platform::ChildProcess {
  public:
   FakeChild(FakePlatform& platform, InstallerScript script)
       : platform_(platform), script_(std::move(script)) {}
-  std::optional<std::int32_t> try_exit_code() override {
+  platform::ExitCheck check_exit() override {
     hold();
     if (next_poll_ < script_.polls.size()) {
       script_.polls[next_poll_++](platform_);
-      return std::nullopt;
+      return platform::ExitCheck::running();
     }
-    return script_.exit_code;
+    return platform::ExitCheck::ended_with(script_.wait_fails ? std::nullopt
+                                                              : std::optional(script_.exit_code));
   }
   std::optional<std::int32_t> wait() override {
     hold();

@@ -7,6 +7,7 @@
 #include "app/window_mode.h"
 #include "assets/payload/embedded_payload.h"
 #include "core/command_line.h"
+#include "core/exit_status.h"
 #include "core/payload_process.h"
 
 #ifdef _WIN32
@@ -38,7 +39,8 @@ constexpr std::array<std::string_view, 6> kWebViewVariables{
 // The payload installer runs with the setup's own tail, untouched, and its exit code is ours.
 int direct_handover(nyxol::platform::Platform& platform, const nyxol::core::Payload& payload,
                     const std::string& tail) {
-  return nyxol::core::run_payload_and_wait(platform, payload, tail);
+  return nyxol::core::process_exit_status(
+      platform.family(), nyxol::core::run_payload_and_wait(platform, payload, tail));
 }
 
 }  // namespace

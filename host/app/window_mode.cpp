@@ -11,6 +11,7 @@
 #include "assets/page/embedded_page.h"
 #include "core/commands.h"
 #include "core/context.h"
+#include "core/exit_status.h"
 #include "core/facts.h"
 #include "core/install_run.h"
 #include "core/setup.h"
@@ -120,7 +121,7 @@ void run_window_mode(platform::Platform& platform, const core::Payload& payload,
   if (!exit_code) return;  // the window could not be created: the caller hands over
 
   // Worker threads may still refer to the state above, so the process ends here, with it alive.
-  std::exit(*exit_code);
+  std::exit(core::process_exit_status(platform.family(), *exit_code));
 }
 
 }  // namespace nyxol::app

@@ -115,10 +115,13 @@ class WindowTest(DesktopTest):
         self.assertEqual(setup.wait(15), 0)
 
     def test_exit_with_a_code_from_the_page(self):
-        setup = self.start()
-        window = setup.wait_visible()
-        setup.press_action(window, "exit-3", until=setup.ended)
-        self.assertEqual(setup.wait(15), 3)
+        # Only the low byte of a code reaches the parent here: 256 would read as success.
+        for action, code in [("exit-3", 3), ("exit-256", 1)]:
+            with self.subTest(action):
+                setup = self.start()
+                window = setup.wait_visible()
+                setup.press_action(window, action, until=setup.ended)
+                self.assertEqual(setup.wait(15), code)
 
     def test_keys_typed_into_the_window_reach_the_page(self):
         setup = self.start()

@@ -176,6 +176,7 @@ const actions = [
   ['close', () => invoke('setup_window', { action: 'close' })],
   ['pick-accept', pickAccept],
   ['audio', audioWithoutGesture],
+  ['exit-256', () => exit(256)],
 ];
 
 actions.forEach(([name, run], index) => {

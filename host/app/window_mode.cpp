@@ -53,14 +53,13 @@ shell::Reply to_reply(const core::Answer& answer) {
   return answer.ok() ? shell::Reply::value(answer.text) : shell::Reply::rejection(answer.text);
 }
 
-// Shows and focuses the window three seconds after it was created, whether or not the page has
-// said it is ready; a window that is gone by then is left alone.
+// Shows and focuses the window three seconds after it was created when the page has not said it
+// is ready by then; a window that is gone, or hidden meanwhile (a close during a run, the hand-over
+// to the classic installer), is left alone.
 void start_show_timer(platform::Platform& platform, shell::Shell& shell) {
   platform.start_thread([&platform, &shell] {
     platform.sleep_for(show_timer_delay);
-    if (!shell.window_exists()) return;
-    shell.show_window();
-    shell.focus_window();
+    shell.show_window_first_time();
   });
 }
 

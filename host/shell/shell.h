@@ -94,6 +94,9 @@ class Shell {
   // -- Window requests, any thread; a missing window is no error --
   virtual void show_window() = 0;
   virtual void focus_window() = 0;
+  // Shows and focuses the window only when nothing has shown or hidden it yet: a late first show
+  // must never bring back a window that was hidden on purpose.
+  virtual void show_window_first_time() = 0;
   virtual void minimize_window() = 0;
   virtual void hide_window() = 0;
   // Created and not yet closed.

@@ -1,6 +1,9 @@
 """Installations driven through the window: a whole run from the page, a close request during a
 run, and the unattended update mode."""
 import os
+import shutil
+import signal
+import subprocess
 import time
 import unittest
 
@@ -10,6 +13,16 @@ from harness import DesktopTest, wait_until
 class RunTest(DesktopTest):
     def launcher(self):
         return os.path.join(self.home.install_dir, "nyxol-launcher")
+
+    def keep_launcher_running(self):
+        """An earlier installation whose launcher ignores the installer's request to close: the
+        payload installer waits five seconds for it, then fails with code 3."""
+        self.install_earlier()
+        shutil.copyfile("/bin/sleep", self.launcher())
+        stubborn = subprocess.Popen(
+            [self.launcher(), "60"],
+            preexec_fn=lambda: signal.signal(signal.SIGTERM, signal.SIG_IGN))
+        self.addCleanup(lambda: (stubborn.kill(), stubborn.wait()))
 
     def test_page_drives_a_whole_installation(self):
         setup = self.start()
@@ -49,6 +62,20 @@ class RunTest(DesktopTest):
         ended = time.time()
         # The setup lingers about 2.5 s after the payload installer's last write.
         self.assertGreater(ended - os.path.getmtime(self.launcher()), 2.0)
+
+    def test_window_hidden_by_a_close_request_stays_hidden_until_the_run_ends(self):
+        self.keep_launcher_running()
+        setup = self.start("/UPDATE")
+        # The page says it is ready before the show timer's three seconds are up.
+        window = setup.wait_visible()
+        self.assertIsNotNone(window)
+        setup.close_with_keyboard(window)
+        self.assertTrue(setup.wait_hidden(5), "window still visible after the close request")
+        shown_again = wait_until(lambda: setup.ended() or setup.visible_window(), 30,
+                                 interval=0.05)
+        self.assertTrue(setup.ended(), f"window {shown_again} came back during the run")
+        self.assertEqual(setup.wait(5), 3)
+
 
 if __name__ == "__main__":
     unittest.main()

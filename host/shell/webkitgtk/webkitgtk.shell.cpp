@@ -65,18 +65,32 @@ void WebKitGtkShell::quit(int exit_code) {
   on_main_thread([this, exit_code] { end_loop(exit_code); });
 }
 
+void WebKitGtkShell::show_now() {
+  if (!window_) return;
+  shown_or_hidden_ = true;
+  move_view_to_window();
+  gtk_widget_show(window_);
+}
+
+void WebKitGtkShell::focus_now() {
+  // gtk_window_present would also map a hidden window: focusing never shows it.
+  if (window_ && gtk_widget_get_visible(window_)) gtk_window_present(window());
+}
+
 void WebKitGtkShell::show_window() {
-  on_main_thread([this] {
-    if (!window_) return;
-    move_view_to_window();
-    gtk_widget_show(window_);
-  });
+  on_main_thread([this] { show_now(); });
 }
 
 void WebKitGtkShell::focus_window() {
+  on_main_thread([this] { focus_now(); });
+}
+
+void WebKitGtkShell::show_window_first_time() {
+  // Decided on the main thread, so that a hide requested just before is seen.
   on_main_thread([this] {
-    // gtk_window_present would also map a hidden window: focusing never shows it.
-    if (window_ && gtk_widget_get_visible(window_)) gtk_window_present(window());
+    if (shown_or_hidden_) return;
+    show_now();
+    focus_now();
   });
 }
 
@@ -88,7 +102,9 @@ void WebKitGtkShell::minimize_window() {
 
 void WebKitGtkShell::hide_window() {
   on_main_thread([this] {
-    if (window_) gtk_widget_hide(window_);
+    if (!window_) return;
+    shown_or_hidden_ = true;
+    gtk_widget_hide(window_);
   });
 }
 

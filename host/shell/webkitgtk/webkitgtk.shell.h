@@ -37,6 +37,7 @@ class WebKitGtkShell final : public Shell {
 
   void show_window() override;
   void focus_window() override;
+  void show_window_first_time() override;
   void minimize_window() override;
   void hide_window() override;
   bool window_exists() const override { return window_exists_.load(); }
@@ -51,6 +52,9 @@ class WebKitGtkShell final : public Shell {
   // Runs `task` on the main thread: at once when called there, else from the event loop.
   void on_main_thread(std::function<void()> task);
   void end_loop(std::optional<int> exit_code);
+  // The window requests themselves, on the main thread.
+  void show_now();
+  void focus_now();
 
   // webkitgtk.window.cpp
   GtkWindow* window() const { return GTK_WINDOW(window_); }
@@ -90,6 +94,7 @@ class WebKitGtkShell final : public Shell {
   WebKitWebView* web_view_ = nullptr;  // owned by the window it sits in
   GtkWidget* staging_ = nullptr;       // off-screen home of the view until the first show
   std::atomic<bool> window_exists_{false};
+  bool shown_or_hidden_ = false;  // by any request since the window was created
 
   bool page_loaded_ = false;
   std::vector<std::string> pending_events_;  // sent before the page was there

@@ -104,7 +104,8 @@ class Shell {
 
   // -- Any thread --
   // Sends {event, payload} to every listener of the page. Events sent before the page is there
-  // are kept and delivered once it is.
+  // are kept and delivered once it is; those of a channel the page has never listened to are kept
+  // for its first listener.
   virtual void emit(std::string_view channel, std::string payload_json) = 0;
   // Ends the event loop; run() returns `exit_code`.
   virtual void quit(int exit_code) = 0;

@@ -76,6 +76,13 @@ class RunTest(DesktopTest):
         self.assertTrue(setup.ended(), f"window {shown_again} came back during the run")
         self.assertEqual(setup.wait(5), 3)
 
+    def test_a_page_that_listens_late_still_hears_how_the_run_ended(self):
+        self.keep_launcher_running()
+        # The test page subscribes a second after the failure is known, then ends the setup
+        # with the run's code, which only the event tells it.
+        setup = self.start("/UPDATE")
+        self.assertEqual(setup.wait(60), 3, setup.log())
+
 
 if __name__ == "__main__":
     unittest.main()

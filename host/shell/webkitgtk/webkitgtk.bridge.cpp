@@ -108,7 +108,7 @@ void WebKitGtkShell::deliver_event(const std::string& message) {
   webkit_web_view_call_async_javascript_function(
       web_view_, deliver_body, -1, g_variant_dict_end(&arguments), nullptr, nullptr, nullptr,
       [](GObject* view, GAsyncResult* result, gpointer) {
-        // A page without listeners yet is no failure worth more than dropping the event.
+        // Fails only for a page that is going away, which has no use for the event.
         GError* error = nullptr;
         JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
             WEBKIT_WEB_VIEW(view), result, &error);

@@ -194,11 +194,30 @@ actions.forEach(([name, run], index) => {
   document.getElementById('actions').appendChild(button);
 });
 
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Listens for the run's end only once the result is known and its event long sent, then ends a
+// failed update with the run's code, as the real page does; 101 when the event never comes.
+async function followUpdateLate() {
+  let info = await invoke('setup_info');
+  while (!info.finished) {
+    await sleep(100);
+    info = await invoke('setup_info');
+  }
+  await sleep(1000);
+  const heard = await Promise.race([
+    new Promise((resolve) => shell.listen('setup://finished', resolve)),
+    sleep(3000).then(() => null),
+  ]);
+  log(`finished ${JSON.stringify(heard)}`);
+  if (!heard) return exit(101);
+  if (!heard.ok) return exit(heard.code);
+}
+
 if (location.hash.startsWith('#/update')) {
-  // Like the real page: show the window once there is something to see, then follow the run.
-  shell.listen('setup://progress', (p) => log(`progress ${JSON.stringify(p)}`));
-  shell.listen('setup://finished', (f) => log(`finished ${JSON.stringify(f)}`));
+  // Like the real page: show the window once there is something to see.
   requestAnimationFrame(() => requestAnimationFrame(() => invoke('setup_ready')));
+  followUpdateLate();
 }
 // Keys typed into the window reach the page.
 window.addEventListener('keydown', (event) => {

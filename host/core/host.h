@@ -22,7 +22,8 @@ class Host {
   virtual void focus_window() = 0;
   virtual void minimize_window() = 0;
   virtual void hide_window() = 0;
-  // Whether the setup window has been created and not yet closed.
+  // Whether the setup window has been created and not yet closed. While the window is still being
+  // created, the answer waits for the outcome.
   virtual bool window_exists() const = 0;
 
   // Ends the event loop, and with it the process, with this exit code. Callable from any thread.

@@ -99,7 +99,8 @@ class Shell {
   virtual void show_window_first_time() = 0;
   virtual void minimize_window() = 0;
   virtual void hide_window() = 0;
-  // Created and not yet closed.
+  // Created and not yet closed. Asked from another thread before the start-up hook has returned,
+  // it answers once the hook has (the window is then created, or its creation has failed).
   virtual bool window_exists() const = 0;
 
   // -- Any thread --

@@ -83,6 +83,18 @@ class RunTest(DesktopTest):
         setup = self.start("/UPDATE")
         self.assertEqual(setup.wait(60), 3, setup.log())
 
+    def test_an_update_that_fails_at_once_waits_for_the_page(self):
+        # No payload file can be written: the run fails before the window is even created.
+        os.rmdir(self.home.tmp)
+        with open(self.home.tmp, "w") as not_a_folder:
+            not_a_folder.write("x")
+        setup = self.start("/UPDATE")
+        shown = wait_until(lambda: setup.visible_window() or setup.ended(), 20)
+        self.assertFalse(setup.ended(), "the setup ended without showing the failure")
+        self.assertIsNotNone(shown)
+        # The page ends the setup with the run's code once it has heard of the failure.
+        self.assertEqual(setup.wait(30), 255, setup.log())
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -41,7 +41,10 @@ void WebKitGtkShell::on_main_thread(std::function<void()> task) {
 std::optional<int> WebKitGtkShell::run(std::function<Status()> on_ready) {
   loop_ = g_main_loop_new(nullptr, FALSE);
   auto* ready = new std::function<void()>([this, on_ready = std::move(on_ready)] {
-    if (Status started = on_ready(); !started) end_loop(std::nullopt);
+    const Status started = on_ready();
+    started_up_ = true;
+    started_up_.notify_all();
+    if (!started) end_loop(std::nullopt);
   });
   g_idle_add_full(
       G_PRIORITY_HIGH,
@@ -52,6 +55,13 @@ std::optional<int> WebKitGtkShell::run(std::function<Status()> on_ready) {
       ready, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
   g_main_loop_run(loop_);
   return exit_code_;
+}
+
+bool WebKitGtkShell::window_exists() const {
+  // An update run starts before the start-up hook creates the window, and may end at once: its
+  // question waits for the creation's outcome, so that the answer does not depend on that race.
+  if (!g_main_context_is_owner(g_main_context_default())) started_up_.wait(false);
+  return window_exists_.load();
 }
 
 void WebKitGtkShell::end_loop(std::optional<int> exit_code) {

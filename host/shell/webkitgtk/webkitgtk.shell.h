@@ -40,7 +40,7 @@ class WebKitGtkShell final : public Shell {
   void show_window_first_time() override;
   void minimize_window() override;
   void hide_window() override;
-  bool window_exists() const override { return window_exists_.load(); }
+  bool window_exists() const override;
 
   void emit(std::string_view channel, std::string payload_json) override;
   void quit(int exit_code) override;
@@ -94,6 +94,8 @@ class WebKitGtkShell final : public Shell {
   WebKitWebView* web_view_ = nullptr;  // owned by the window it sits in
   GtkWidget* staging_ = nullptr;       // off-screen home of the view until the first show
   std::atomic<bool> window_exists_{false};
+  // Set once the start-up hook has returned, with the window created or not.
+  std::atomic<bool> started_up_{false};
   bool shown_or_hidden_ = false;  // by any request since the window was created
 
   bool page_loaded_ = false;

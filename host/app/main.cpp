@@ -25,7 +25,11 @@ using NativePlatform = nyxol::win32::Win32Platform;
 NativePlatform make_platform() { return NativePlatform(); }
 #else
 using NativePlatform = nyxol::posix::PosixPlatform;
-NativePlatform make_platform() { return NativePlatform(nyxol::app::webkit_runtime_starts); }
+NativePlatform make_platform() {
+  NativePlatform platform(nyxol::app::webkit_runtime_starts);
+  nyxol::app::choose_webkit_renderer(platform);
+  return platform;
+}
 #endif
 
 // Settings a user or another program may have left for the system web view. Removed before

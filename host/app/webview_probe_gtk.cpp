@@ -7,10 +7,15 @@
 
 namespace nyxol::app {
 
+void choose_webkit_renderer(posix::PosixPlatform& platform) {
+  if (shell::webkitgtk::choose_webkit_renderer()) {
+    platform.withhold_from_children(shell::webkitgtk::renderer_variable);
+  }
+}
+
 bool webkit_runtime_starts() {
   // gtk_init_check opens the display; it is safe to call again when the window is built.
   if (!gtk_init_check(nullptr, nullptr)) return false;
-  shell::webkitgtk::choose_webkit_renderer();  // before the first web view, which fixes it
   // An ephemeral context: the probe leaves no web view data in the user's folders.
   WebKitWebContext* context = webkit_web_context_new_ephemeral();
   GtkWidget* view = webkit_web_view_new_with_context(context);

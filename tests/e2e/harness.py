@@ -107,14 +107,21 @@ class Home:
 
 
 class SetupProcess:
-    def __init__(self, desktop, home, *args, executable=None):
+    def __init__(self, desktop, home, *args, executable=None, env_changes=None):
         self.desktop = desktop
         self.started = time.monotonic()
+        env = home.env(desktop.env)
+        # None removes a variable.
+        for name, value in (env_changes or {}).items():
+            if value is None:
+                env.pop(name, None)
+            else:
+                env[name] = value
         # Into a file, not a pipe: a pipe nobody drains would stall a chatty process.
         self.log_path = os.path.join(home.root, f"setup-{time.monotonic_ns()}.log")
         with open(self.log_path, "w") as log:
             self.process = subprocess.Popen([executable or SETUP, *args],
-                                            env=home.env(desktop.env), stdout=log, stderr=log)
+                                            env=env, stdout=log, stderr=log)
 
     def log(self):
         with open(self.log_path, errors="replace") as log:
@@ -173,6 +180,22 @@ class SetupProcess:
         self.desktop.xdotool("windowactivate", "--sync", window, check=False)
         self.desktop.xdotool("key", "alt+F4")
 
+    def child_environment(self, program):
+        """The environment of a running child started from `program`, or None."""
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open(f"/proc/{pid}/stat") as stat:
+                    parent = int(stat.read().rpartition(")")[2].split()[1])
+                if (parent != self.process.pid
+                        or os.path.basename(os.readlink(f"/proc/{pid}/exe")) != program):
+                    continue
+                with open(f"/proc/{pid}/environ", "rb") as environ:
+                    entries = environ.read().decode(errors="replace").split("\0")
+            except (OSError, ValueError, IndexError):
+                continue
+            return dict(entry.partition("=")[::2] for entry in entries if entry)
+        return None
+
     def alive(self):
         return self.process.poll() is None
 
@@ -212,8 +235,9 @@ class DesktopTest(unittest.TestCase):
             process.stop()
         self.home.remove()
 
-    def start(self, *args, executable=None):
-        process = SetupProcess(self.desktop, self.home, *args, executable=executable)
+    def start(self, *args, executable=None, env_changes=None):
+        process = SetupProcess(self.desktop, self.home, *args, executable=executable,
+                               env_changes=env_changes)
         self.processes.append(process)
         return process
 

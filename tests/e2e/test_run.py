@@ -76,6 +76,26 @@ class RunTest(DesktopTest):
         self.assertTrue(setup.ended(), f"window {shown_again} came back during the run")
         self.assertEqual(setup.wait(5), 3)
 
+    def test_the_payload_gets_the_setups_environment_without_web_view_settings(self):
+        self.keep_launcher_running()
+        web_view_settings = [
+            "WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", "WEBVIEW2_USER_DATA_FOLDER",
+            "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", "WEBVIEW2_RELEASE_CHANNEL_PREFERENCE",
+            "WEBVIEW2_PIPE_FOR_SCRIPT_DEBUGGER", "WEBVIEW2_WAIT_FOR_SCRIPT_DEBUGGER"]
+        changes = {name: "inherited-by-mistake" for name in web_view_settings}
+        # The setup's own choice of renderer is set by the setup itself here.
+        changes.update(WEBKIT_DISABLE_DMABUF_RENDERER=None, NYXOL_E2E_KEPT="kept")
+        setup = self.start("/UPDATE", env_changes=changes)
+        # The payload installer runs for five seconds, waiting for the launcher.
+        environment = wait_until(
+            lambda: setup.child_environment("nyxol-launcher-installer.exe"), 20)
+        self.assertIsNotNone(environment, "no payload installer seen")
+        self.assertEqual(environment.get("NYXOL_E2E_KEPT"), "kept")
+        leaked = [name for name in [*web_view_settings, "WEBKIT_DISABLE_DMABUF_RENDERER"]
+                  if name in environment]
+        self.assertEqual(leaked, [])
+        self.assertEqual(setup.wait(60), 3, setup.log())
+
     def test_a_page_that_listens_late_still_hears_how_the_run_ended(self):
         self.keep_launcher_running()
         # The test page subscribes a second after the failure is known, then ends the setup

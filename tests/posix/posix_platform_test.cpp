@@ -89,7 +89,7 @@ TEST(PosixCommandLine, AStartedProgramReadsItsOwnTail) {
   };
   for (const Case& c : cases) {
     fs::remove(out);
-    SpawnResult child = spawn_process({NYXOL_COMMAND_LINE_PROBE, c.arguments, {}, false});
+    SpawnResult child = spawn_process({NYXOL_COMMAND_LINE_PROBE, c.arguments, {}, false, {}});
     ASSERT_FALSE(child.error);
     ASSERT_EQ(wait_for_exit(child.pid), 0);
     EXPECT_EQ(read_file(out), c.tail);
@@ -154,7 +154,7 @@ TEST(PosixProcessList, NamesComeFromTheExecutableThenTheFirstArgumentThenTheComm
 TEST(PosixProcessList, ARunningProgramIsListedUntilItEnds) {
   TempFolder temp;
   fs::copy_file("/bin/sleep", temp / "nyxol-launcher");
-  SpawnResult child = spawn_process({(temp / "nyxol-launcher").native(), {"30"}, {}, false});
+  SpawnResult child = spawn_process({(temp / "nyxol-launcher").native(), {"30"}, {}, false, {}});
   ASSERT_FALSE(child.error);
   PosixPlatform platform(nullptr);
   auto listed = [&] {
@@ -255,17 +255,29 @@ TEST_F(PosixSpawnTest, StartFailuresAreErrorsNamingTheProgram) {
   }
 }
 
-TEST_F(PosixSpawnTest, ChildrenInheritTheEnvironmentWithoutRemovedVariables) {
+TEST_F(PosixSpawnTest, ChildrenInheritTheEnvironmentWithoutRemovedOrWithheldVariables) {
   ScopedEnvironment env;
   env.set("WEBVIEW2_USER_DATA_FOLDER", "/somewhere");
+  env.set("NYXOL_OWN_SETTING", "1");
   env.set("NYXOL_KEPT", "kept");
   PosixPlatform::remove_environment_variable("WEBVIEW2_USER_DATA_FOLDER");
-  fs::path printer = write_script(temp / "printer",
-                                  "printf '%s|%s' \"${WEBVIEW2_USER_DATA_FOLDER-unset}\" \"$NYXOL_KEPT\" > \"$1\"");
+  platform.withhold_from_children("NYXOL_OWN_SETTING");
+  const std::string print =
+      "printf '%s|%s|%s' \"${WEBVIEW2_USER_DATA_FOLDER-unset}\" \"${NYXOL_OWN_SETTING-unset}\" "
+      "\"$NYXOL_KEPT\"";
+  fs::path printer = write_script(temp / "printer", print + " > \"$1\"");
   auto child = platform.spawn({printer.native(), (temp / "env").native(), {}});
   ASSERT_TRUE(child);
   EXPECT_EQ((*child)->wait(), 0);
-  EXPECT_EQ(read_file(temp / "env"), "unset|kept");
+  EXPECT_EQ(read_file(temp / "env"), "unset|unset|kept");
+
+  // A launched program too; the setup's own environment keeps the setting.
+  fs::create_directories(temp / "launcher");
+  fs::path launcher = write_script(temp / "launcher" / "nyxol-launcher",
+                                   print + " > ../launched.tmp && mv ../launched.tmp ../launched");
+  ASSERT_TRUE(platform.launch_detached(launcher.native(), (temp / "launcher").native()));
+  EXPECT_EQ(await_file(temp / "launched"), "unset|unset|kept");
+  EXPECT_STREQ(std::getenv("NYXOL_OWN_SETTING"), "1");
 }
 
 TEST_F(PosixSpawnTest, ADetachedLaunchRunsInItsWorkingFolderWithNoArguments) {

@@ -4,8 +4,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <string_view>
 #include <thread>
 
 extern char** environ;
@@ -14,6 +16,19 @@ namespace nyxol::posix {
 namespace {
 constexpr int kBusyRetries = 100;
 constexpr std::chrono::milliseconds kBusyPause{20};
+
+// The environment as it is now (start-up has already cleaned it), without the withheld names.
+std::vector<char*> child_environment(const std::vector<std::string>& withheld) {
+  std::vector<char*> entries;
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string_view text(*entry);
+    const std::string_view name = text.substr(0, text.find('='));
+    if (std::find(withheld.begin(), withheld.end(), name) == withheld.end()) entries.push_back(*entry);
+  }
+  entries.push_back(nullptr);
+  return entries;
+}
+
 }  // namespace
 
 SpawnResult spawn_process(const SpawnRequest& request) {
@@ -31,14 +46,16 @@ SpawnResult spawn_process(const SpawnRequest& request) {
   if (request.detached) posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
 
   pid_t pid = -1;
-  // The child inherits the environment as it is now, which start-up has already cleaned.
-  int rc = ::posix_spawn(&pid, request.executable.c_str(), &actions, &attributes, argv.data(), environ);
+  std::vector<char*> environment = child_environment(request.withheld_variables);
+  int rc = ::posix_spawn(&pid, request.executable.c_str(), &actions, &attributes, argv.data(),
+                         environment.data());
   // A program file written just now is "busy" while any process still holds it open for writing:
   // a child that the web view forks at that moment inherits the descriptor until its own exec.
   // That passes within moments, so the start is tried again for a while.
   for (int attempt = 0; rc == ETXTBSY && attempt < kBusyRetries; ++attempt) {
     std::this_thread::sleep_for(kBusyPause);
-    rc = ::posix_spawn(&pid, request.executable.c_str(), &actions, &attributes, argv.data(), environ);
+    rc = ::posix_spawn(&pid, request.executable.c_str(), &actions, &attributes, argv.data(),
+                       environment.data());
   }
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);

@@ -20,6 +20,8 @@ struct SpawnRequest {
   std::string working_folder;
   // A new session, so that the child outlives the setup without being tied to its terminal.
   bool detached = false;
+  // Variables of the setup's environment that the child does not get; it inherits all others.
+  std::vector<std::string> withheld_variables;
 };
 
 // The process id, or the system's reason (ENOENT, EACCES, ...).

@@ -105,6 +105,10 @@ void PosixPlatform::remove_environment_variable(std::string_view name) {
   ::unsetenv(std::string(name).c_str());
 }
 
+void PosixPlatform::withhold_from_children(std::string name) {
+  withheld_variables_.push_back(std::move(name));
+}
+
 platform::OsFamily PosixPlatform::family() const { return platform::OsFamily::posix; }
 
 std::u16string PosixPlatform::command_line() const {
@@ -194,7 +198,7 @@ Status PosixPlatform::remove_empty_directory(const std::string& path) {
 }
 
 Result<std::unique_ptr<platform::ChildProcess>> PosixPlatform::spawn(const platform::ProcessStart& start) {
-  SpawnRequest request{start.executable, {}, {}, false};
+  SpawnRequest request{start.executable, {}, {}, false, withheld_variables_};
   // The argument text stays one argument: the payload reads it back whole, blanks included.
   if (!start.argument_text.empty()) request.arguments.push_back(start.argument_text);
   SpawnResult spawned = spawn_process(request);
@@ -203,7 +207,7 @@ Result<std::unique_ptr<platform::ChildProcess>> PosixPlatform::spawn(const platf
 }
 
 Status PosixPlatform::launch_detached(const std::string& executable, const std::string& working_folder) {
-  SpawnResult spawned = spawn_process({executable, {}, working_folder, true});
+  SpawnResult spawned = spawn_process({executable, {}, working_folder, true, withheld_variables_});
   if (spawned.error) return error_from(spawned.error, executable);
   // Reaped in the background so that it leaves no zombie while the setup lives on; without a
   // thread it stays one until the setup ends, which is harmless.

@@ -16,6 +16,9 @@ class PosixPlatform final : public platform::Platform {
 
   // Removes a variable from this process's environment, and so from every child's.
   static void remove_environment_variable(std::string_view name);
+  // Keeps a variable of this process's environment from every child it starts: for settings the
+  // setup makes for itself through the environment.
+  void withhold_from_children(std::string name);
 
   platform::OsFamily family() const override;
   std::u16string command_line() const override;
@@ -51,6 +54,7 @@ class PosixPlatform final : public platform::Platform {
  private:
   std::function<bool()> webview_probe_;
   RegistryStore registry_;
+  std::vector<std::string> withheld_variables_;
 };
 
 }  // namespace nyxol::posix

@@ -9,6 +9,8 @@ namespace nyxol::shell {
 std::unique_ptr<Shell> Shell::create(AppConfig config) {
   // gtk_init_check fails without a display; nothing has been shown then.
   if (!gtk_init_check(nullptr, nullptr)) return nullptr;
+  // Start-up has chosen it already and keeps it from the setup's children; this only covers a
+  // shell built without that start-up.
   webkitgtk::choose_webkit_renderer();
   g_set_prgname(config.identifier.c_str());
   g_set_application_name(config.product_name.c_str());

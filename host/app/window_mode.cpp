@@ -29,22 +29,26 @@ constexpr auto show_timer_delay = std::chrono::seconds(3);
 
 // The web view's data folder in the temporary folder, made private to the user. When that is
 // refused (a link, or someone else's folder), the web view keeps its data in memory instead.
-std::optional<std::string> webview_data_folder(platform::Platform& platform) {
+std::optional<std::string> webview_data_folder(platform::Platform& platform,
+                                               core::SupportLog& log) {
   std::string folder = platform.temp_folder();
   folder += platform.family() == platform::OsFamily::windows ? '\\' : '/';
   folder += webview_folder_name;
-  if (!platform.create_private_directories(folder)) return std::nullopt;
+  if (Status made = platform.create_private_directories(folder); !made) {
+    log.write("web view data kept in memory: " + made.error().message);
+    return std::nullopt;
+  }
   return folder;
 }
 
-shell::AppConfig app_config(platform::Platform& platform) {
+shell::AppConfig app_config(platform::Platform& platform, core::SupportLog& log) {
   return shell::AppConfig{
       .product_name = std::string(core::product_name),
       .version = std::string(core::setup_version),
       .identifier = std::string(app_identifier),
       .window_icon_rgba = shell::default_window_icon(),
       .page_files = assets::page_files(),
-      .webview_data_folder = webview_data_folder(platform),
+      .webview_data_folder = webview_data_folder(platform, log),
   };
 }
 
@@ -81,6 +85,7 @@ Status start_up(core::Context& context, shell::Shell& shell, const std::string& 
       .background = background,
   });
   if (!created) {
+    log_line(context.log, "the setup window could not be created: " + created.error().message);
     // An update run already under way ends the setup itself; only an idle setup hands over.
     return setup.update ? success() : created;
   }
@@ -91,15 +96,19 @@ Status start_up(core::Context& context, shell::Shell& shell, const std::string& 
 }  // namespace
 
 void run_window_mode(platform::Platform& platform, const core::Payload& payload,
-                     const std::string& tail, core::Switches switches) {
+                     const std::string& tail, core::Switches switches, core::SupportLog& log) {
   const std::string installer_args = core::build_installer_args(tail);
   core::Setup setup(tail, core::read_existing_install(platform), switches.update_mode());
+  log.write(setup.update ? "window mode, update (switch /P or /UPDATE)" : "window mode, install");
+  if (setup.existing) {
+    log.write("earlier installation " + setup.existing->version + " in " + setup.existing->dir);
+  }
 
-  std::unique_ptr<shell::Shell> shell = shell::Shell::create(app_config(platform));
+  std::unique_ptr<shell::Shell> shell = shell::Shell::create(app_config(platform, log));
   if (!shell) return;  // no display or no web view: the caller hands over
 
   ShellHost host(*shell);
-  core::Context context{setup, platform, host, payload};
+  core::Context context{setup, platform, host, payload, &log};
 
   shell->set_command_router(
       [&context](std::string_view command, const json::Value& args, shell::Responder respond) {
@@ -119,6 +128,8 @@ void run_window_mode(platform::Platform& platform, const core::Payload& payload,
       shell->run([&] { return start_up(context, *shell, installer_args); });
   if (!exit_code) return;  // the window could not be created: the caller hands over
 
+  log.write("setup exit code " + std::to_string(*exit_code));
+  log.close();
   // Worker threads may still refer to the state above, so the process ends here, with it alive.
   std::exit(*exit_code);
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "app/content_crash.h"
 #include "app/shell_host.h"
 #include "app/window_plan.h"
 #include "assets/page/embedded_page.h"
@@ -13,6 +14,7 @@
 #include "core/context.h"
 #include "core/facts.h"
 #include "core/install_run.h"
+#include "core/launch.h"
 #include "core/setup.h"
 #include "shell/shell.h"
 #include "shell/window_icon.h"
@@ -50,6 +52,36 @@ shell::AppConfig app_config(platform::Platform& platform, core::SupportLog& log)
       .page_files = assets::page_files(),
       .webview_data_folder = webview_data_folder(platform, log),
   };
+}
+
+// The page is gone with the web view's content process; see content_crash.h for what follows.
+void recover_from_content_crash(ContentCrashPolicy& policy, core::Context& context,
+                                shell::Shell& shell) {
+  switch (policy.on_crash(ContentCrashPolicy::Clock::now(), context.setup)) {
+    case CrashResponse::reload:
+      log_line(context.log, "the web view's content process ended; page loaded again");
+      shell.reload_page();
+      return;
+    case CrashResponse::finish_run_hidden:
+      log_line(context.log, "the web view's content process ended again; the run ends unseen");
+      // As after a close request: the end of the run ends the setup.
+      if (context.setup.request_close()) {
+        context.host.exit(0);
+      } else {
+        shell.hide_window();
+      }
+      return;
+    case CrashResponse::end_done:
+      log_line(context.log, "the web view's content process ended again after a good run");
+      context.host.exit(0);
+      return;
+    case CrashResponse::hand_over:
+      log_line(context.log, "the web view's content process ended again");
+      core::hand_over_to_wizard(context);
+      return;
+    case CrashResponse::ignore:
+      return;
+  }
 }
 
 shell::Reply to_reply(const core::Answer& answer) {
@@ -123,6 +155,10 @@ void run_window_mode(platform::Platform& platform, const core::Payload& payload,
     shell.hide_window();
     return false;
   });
+
+  ContentCrashPolicy crash_policy;
+  shell->set_content_crash_handler(
+      [&] { recover_from_content_crash(crash_policy, context, *shell); });
 
   const std::optional<int> exit_code =
       shell->run([&] { return start_up(context, *shell, installer_args); });

@@ -1,11 +1,12 @@
-"""The setup when its web view's content process dies: the page comes back, a run goes on and
-its result reaches the reloaded page, and a second crash soon after hands the job over."""
+"""The setup when things go wrong around it: its web view's content process dies (the page comes
+back, a run goes on and its result reaches the reloaded page, a second crash soon after hands the
+job over), and the window is closed after a run that succeeded or failed."""
 import os
 import signal
 import subprocess
 import unittest
 
-from harness import DesktopTest, wait_until
+from harness import DesktopTest, Home, wait_until
 
 
 def children(pid):
@@ -22,7 +23,7 @@ def command_line(pid):
         return ""
 
 
-class ContentCrashTest(DesktopTest):
+class FaultTest(DesktopTest):
     def support_log(self):
         try:
             with open(os.path.join(self.home.tmp, "NyxolLauncherSetup.log")) as f:
@@ -44,6 +45,23 @@ class ContentCrashTest(DesktopTest):
     def wait_for_log(self, text, timeout=20):
         self.assertTrue(wait_until(lambda: text in self.support_log(), timeout),
                         f"no {text!r} in the support log:\n{self.support_log()}")
+
+    def test_closing_after_a_run_ended_exits_zero_whatever_its_result(self):
+        for outcome in ("run succeeded", "run failed"):
+            with self.subTest(outcome):
+                self.home.remove()
+                self.home = Home()
+                if outcome == "run failed":
+                    # The default folder cannot be made: a file holds its name.
+                    with open(self.home.install_dir, "w") as f:
+                        f.write("in the way")
+                setup = self.start()
+                window = setup.wait_visible()
+                self.assertTrue(setup.press_action(
+                    window, "install", until=lambda: "install run" in self.support_log(), timeout=60))
+                self.wait_for_log(outcome, 60)
+                setup.close_with_keyboard(window)
+                self.assertEqual(setup.wait(), 0)
 
     def test_a_crashed_page_is_loaded_again_and_works(self):
         setup = self.start()

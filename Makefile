@@ -5,7 +5,8 @@ JOBS  ?= $(shell nproc)
 CMAKE_WERROR := $(if $(CI),-DNYXOL_WERROR=ON,)
 
 .PHONY: all bootstrap page linux windows tsan run test bench clean \
-        test-host test-tsan test-windows test-page test-browser test-e2e
+        test-host test-tsan test-windows test-page test-browser test-e2e \
+        fuzz-build fuzz test-fuzz
 
 all: linux
 
@@ -28,12 +29,23 @@ tsan: bootstrap
 	cmake --preset tsan $(CMAKE_WERROR) >/dev/null
 	cmake --build build/tsan -j $(JOBS)
 
+# The parsers under libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer (clang).
+fuzz-build: bootstrap
+	cmake --preset fuzz >/dev/null
+	cmake --build build/fuzz -j $(JOBS)
+
+# Each fuzz target for FUZZ_SECONDS (a minute by default), from its seed corpus.
+FUZZ_SECONDS ?= 60
+fuzz: fuzz-build
+	bash tests/fuzz/run.sh $(FUZZ_SECONDS)
+
 run: linux
 	bash tools/run-setup.sh
 
 # Every tier: host unit and integration, the core under ThreadSanitizer, the Windows build under
-# Wine, the page's unit tests, the page in Chromium, and the whole setup under Xvfb.
-test: test-host test-tsan test-windows test-page test-browser test-e2e
+# Wine, the page's unit tests, the page in Chromium, the whole setup under Xvfb, and a brief run
+# of every fuzz target over its corpus.
+test: test-host test-tsan test-windows test-page test-browser test-e2e test-fuzz
 
 test-host: linux
 	ctest --test-dir build/linux --output-on-failure -LE e2e
@@ -52,6 +64,9 @@ test-browser: page
 
 test-e2e: linux
 	ctest --test-dir build/linux --output-on-failure -L e2e
+
+test-fuzz: fuzz-build
+	bash tests/fuzz/run.sh 5
 
 bench: linux
 	bash bench/run.sh

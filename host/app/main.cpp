@@ -9,6 +9,7 @@
 #include "core/command_line.h"
 #include "core/exit_status.h"
 #include "core/payload_process.h"
+#include "core/support_log.h"
 
 #ifdef _WIN32
 #include "platform/win32/win32_platform.h"
@@ -42,9 +43,12 @@ constexpr std::array<std::string_view, 6> kWebViewVariables{
 
 // The payload installer runs with the setup's own tail, untouched, and its exit code is ours.
 int direct_handover(nyxol::platform::Platform& platform, const nyxol::core::Payload& payload,
-                    const std::string& tail) {
-  return nyxol::core::process_exit_status(
-      platform.family(), nyxol::core::run_payload_and_wait(platform, payload, tail));
+                    const std::string& tail, nyxol::core::SupportLog& log, std::string_view why) {
+  log.write("direct handover: " + std::string(why));
+  const int code = nyxol::core::process_exit_status(
+      platform.family(), nyxol::core::run_payload_and_wait(platform, payload, tail, &log));
+  log.write("setup exit code " + std::to_string(code));
+  return code;
 }
 
 }  // namespace
@@ -56,14 +60,16 @@ int main() {
   for (std::string_view name : kWebViewVariables) NativePlatform::remove_environment_variable(name);
 
   NativePlatform platform = make_platform();
+  nyxol::core::SupportLog log(platform);
   const std::string tail = nyxol::core::read_arg_tail(platform.command_line());
   const nyxol::core::Switches switches = nyxol::core::scan_switches(tail);
   const nyxol::core::Payload payload = nyxol::assets::embedded_payload();
+  log.write("arguments: " + tail);
 
-  if (switches.silent || !platform.webview_runtime_present()) {
-    return direct_handover(platform, payload, tail);
+  if (switches.silent) return direct_handover(platform, payload, tail, log, "switch /S");
+  if (!platform.webview_runtime_present()) {
+    return direct_handover(platform, payload, tail, log, "no web view runtime");
   }
-  nyxol::app::run_window_mode(platform, payload, tail, switches);
-  // Window mode came back: the application could not be built.
-  return direct_handover(platform, payload, tail);
+  nyxol::app::run_window_mode(platform, payload, tail, switches, log);
+  return direct_handover(platform, payload, tail, log, "the setup window could not be built");
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "app/content_crash.h"
 #include "app/shell_host.h"
 #include "app/window_plan.h"
 #include "assets/page/embedded_page.h"
@@ -14,6 +15,7 @@
 #include "core/exit_status.h"
 #include "core/facts.h"
 #include "core/install_run.h"
+#include "core/launch.h"
 #include "core/setup.h"
 #include "shell/shell.h"
 #include "shell/window_icon.h"
@@ -30,23 +32,57 @@ constexpr auto show_timer_delay = std::chrono::seconds(3);
 
 // The web view's data folder in the temporary folder, made private to the user. When that is
 // refused (a link, or someone else's folder), the web view keeps its data in memory instead.
-std::optional<std::string> webview_data_folder(platform::Platform& platform) {
+std::optional<std::string> webview_data_folder(platform::Platform& platform,
+                                               core::SupportLog& log) {
   std::string folder = platform.temp_folder();
   folder += platform.family() == platform::OsFamily::windows ? '\\' : '/';
   folder += webview_folder_name;
-  if (!platform.create_private_directories(folder)) return std::nullopt;
+  if (Status made = platform.create_private_directories(folder); !made) {
+    log.write("web view data kept in memory: " + made.error().message);
+    return std::nullopt;
+  }
   return folder;
 }
 
-shell::AppConfig app_config(platform::Platform& platform) {
+shell::AppConfig app_config(platform::Platform& platform, core::SupportLog& log) {
   return shell::AppConfig{
       .product_name = std::string(core::product_name),
       .version = std::string(core::setup_version),
       .identifier = std::string(app_identifier),
       .window_icon_rgba = shell::default_window_icon(),
       .page_files = assets::page_files(),
-      .webview_data_folder = webview_data_folder(platform),
+      .webview_data_folder = webview_data_folder(platform, log),
   };
+}
+
+// The page is gone with the web view's content process; see content_crash.h for what follows.
+void recover_from_content_crash(ContentCrashPolicy& policy, core::Context& context,
+                                shell::Shell& shell) {
+  switch (policy.on_crash(ContentCrashPolicy::Clock::now(), context.setup)) {
+    case CrashResponse::reload:
+      log_line(context.log, "the web view's content process ended; page loaded again");
+      shell.reload_page();
+      return;
+    case CrashResponse::finish_run_hidden:
+      log_line(context.log, "the web view's content process ended again; the run ends unseen");
+      // As after a close request: the end of the run ends the setup.
+      if (context.setup.request_close()) {
+        context.host.exit(0);
+      } else {
+        shell.hide_window();
+      }
+      return;
+    case CrashResponse::end_done:
+      log_line(context.log, "the web view's content process ended again after a good run");
+      context.host.exit(0);
+      return;
+    case CrashResponse::hand_over:
+      log_line(context.log, "the web view's content process ended again");
+      core::hand_over_to_wizard(context);
+      return;
+    case CrashResponse::ignore:
+      return;
+  }
 }
 
 shell::Reply to_reply(const core::Answer& answer) {
@@ -81,6 +117,7 @@ Status start_up(core::Context& context, shell::Shell& shell, const std::string& 
       .background = background,
   });
   if (!created) {
+    log_line(context.log, "the setup window could not be created: " + created.error().message);
     // An update run already under way ends the setup itself; only an idle setup hands over.
     return setup.update ? success() : created;
   }
@@ -91,15 +128,19 @@ Status start_up(core::Context& context, shell::Shell& shell, const std::string& 
 }  // namespace
 
 void run_window_mode(platform::Platform& platform, const core::Payload& payload,
-                     const std::string& tail, core::Switches switches) {
+                     const std::string& tail, core::Switches switches, core::SupportLog& log) {
   const std::string installer_args = core::build_installer_args(tail);
   core::Setup setup(tail, core::read_existing_install(platform), switches.update_mode());
+  log.write(setup.update ? "window mode, update (switch /P or /UPDATE)" : "window mode, install");
+  if (setup.existing) {
+    log.write("earlier installation " + setup.existing->version + " in " + setup.existing->dir);
+  }
 
-  std::unique_ptr<shell::Shell> shell = shell::Shell::create(app_config(platform));
+  std::unique_ptr<shell::Shell> shell = shell::Shell::create(app_config(platform, log));
   if (!shell) return;  // no display or no web view: the caller hands over
 
   ShellHost host(*shell);
-  core::Context context{setup, platform, host, payload};
+  core::Context context{setup, platform, host, payload, &log};
 
   shell->set_command_router(
       [&context](std::string_view command, const json::Value& args, shell::Responder respond) {
@@ -115,10 +156,16 @@ void run_window_mode(platform::Platform& platform, const core::Payload& payload,
     return false;
   });
 
+  ContentCrashPolicy crash_policy;
+  shell->set_content_crash_handler(
+      [&] { recover_from_content_crash(crash_policy, context, *shell); });
+
   const std::optional<int> exit_code =
       shell->run([&] { return start_up(context, *shell, installer_args); });
   if (!exit_code) return;  // the window could not be created: the caller hands over
 
+  log.write("setup exit code " + std::to_string(*exit_code));
+  log.close();
   // Worker threads may still refer to the state above, so the process ends here, with it alive.
   std::exit(core::process_exit_status(platform.family(), *exit_code));
 }

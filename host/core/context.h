@@ -5,6 +5,7 @@
 #include "core/host.h"
 #include "core/payload.h"
 #include "core/setup.h"
+#include "core/support_log.h"
 #include "platform/platform.h"
 
 namespace nyxol::core {
@@ -14,6 +15,7 @@ struct Context {
   platform::Platform& platform;
   Host& host;
   Payload payload;
+  SupportLog* log = nullptr;  // none in tests that do not look at it
 };
 
 }  // namespace nyxol::core

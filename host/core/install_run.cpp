@@ -100,23 +100,31 @@ void start_install_run(Context& context, std::string argument_text,
   const bool started = context.platform.start_thread(
       [context, argument_text, folder]() mutable { install_worker(context, argument_text, folder); });
   // Without a worker the run can never end by itself; end it now as one that could not start.
-  if (!started) finish_run(context, folder, false, code_not_started);
+  if (!started) {
+    log_line(context.log, "the run's thread could not be started");
+    finish_run(context, folder, false, code_not_started);
+  }
 }
 
 void install_worker(Context context, const std::string& argument_text,
                     const std::optional<std::string>& folder) {
   platform::Platform& platform = context.platform;
+  log_line(context.log, std::string(context.setup.update ? "update run" : "install run") +
+                            ", folder: " + folder.value_or("(none)"));
   emit_progress(context, "preparing", std::nullopt);
 
   const Result<std::string> payload_file = write_payload(platform, context.payload);
   if (!payload_file) {
+    log_line(context.log, "payload not written: " + payload_file.error().message);
     finish_run(context, folder, false, code_not_written);
     return;
   }
 
+  log_line(context.log, "payload command line: " + payload_command_line(*payload_file, argument_text));
   const std::int64_t start_time = platform.precise_system_time();
   auto process = spawn_payload(platform, *payload_file, argument_text);
   if (!process) {
+    log_line(context.log, "payload not started: " + process.error().message);
     remove_payload(platform, *payload_file);
     finish_run(context, folder, false, code_not_started);
     return;
@@ -137,10 +145,13 @@ void install_worker(Context context, const std::string& argument_text,
   }
   process->reset();
   remove_payload(platform, *payload_file);
+  log_line(context.log, "payload exit code " + std::to_string(exit_code) + " after " +
+                            duration_text(platform.precise_system_time() - start_time));
 
   if (exit_code != 0) {
     finish_run(context, folder, false, exit_code);
   } else if (target && !is_existing_file(platform, *target)) {
+    log_line(context.log, "the launcher is missing after a successful exit: " + *target);
     finish_run(context, folder, false, 0);
   } else {
     emit_progress(context, "finishing", 1.0);
@@ -151,6 +162,8 @@ void install_worker(Context context, const std::string& argument_text,
 void finish_run(Context& context, const std::optional<std::string>& folder, bool ok,
                 std::int32_t code) {
   const FinishedEvent event{ok, code, folder};
+  log_line(context.log, ok ? std::string("run succeeded")
+                           : "run failed with code " + std::to_string(code));
   context.setup.store_finished(event);
   context.host.emit(finished_channel, to_json(event));
 

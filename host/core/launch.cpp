@@ -19,8 +19,10 @@ std::optional<std::string> launch_launcher(Context& context) {
   const std::string executable =
       join_path(platform.family(), *folder, launcher_file_name(platform.family()));
   if (Status launched = platform.launch_detached(executable, *folder); !launched) {
+    log_line(context.log, "launcher not started: " + launched.error().message);
     return launched.error().message;
   }
+  log_line(context.log, "launcher started: " + executable);
   return std::nullopt;
 }
 
@@ -30,8 +32,10 @@ void hand_over_to_wizard(Context& context) {
   Host& host = context.host;
   platform::Platform& platform = context.platform;
   const Payload payload = context.payload;
-  auto hand_over = [&host, &platform, payload, args] {
-    host.exit(run_payload_and_wait(platform, payload, args));
+  SupportLog* log = context.log;
+  log_line(log, "handing over to the payload installer's own wizard");
+  auto hand_over = [&host, &platform, payload, args, log] {
+    host.exit(run_payload_and_wait(platform, payload, args, log));
   };
   // Without a thread of its own the hand-over still has to happen; the window is hidden anyway.
   if (!platform.start_thread(hand_over)) hand_over();

@@ -1,8 +1,10 @@
 #include "core/payload_process.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "core/paths.h"
+#include "core/write_all.h"
 
 namespace nyxol::core {
 
@@ -15,20 +17,6 @@ std::string payload_folder(const platform::Platform& platform) {
   return join_path(platform.family(), platform.temp_folder(),
                    std::string(payload_folder_prefix) +
                        std::to_string(platform.current_process_id()));
-}
-
-// Writes every byte, repeating interrupted writes; a write that takes nothing would loop forever,
-// so it is an error.
-Status write_all(platform::WritableFile& file, std::span<const std::byte> bytes) {
-  using Kind = platform::WriteOutcome::Kind;
-  while (!bytes.empty()) {
-    const platform::WriteOutcome outcome = file.write_some(bytes);
-    if (outcome.kind == Kind::interrupted) continue;
-    if (outcome.kind == Kind::failed) return Error{outcome.error};
-    if (outcome.bytes_written == 0) return Error{"the write accepted no bytes"};
-    bytes = bytes.subspan(std::min(outcome.bytes_written, bytes.size()));
-  }
-  return success();
 }
 
 }  // namespace
@@ -57,7 +45,7 @@ Result<std::unique_ptr<platform::ChildProcess>> spawn_payload(platform::Platform
   platform::ProcessStart start;
   start.executable = file;
   start.argument_text = std::string(argument_text);
-  start.command_line = "\"" + file + "\" " + start.argument_text;
+  start.command_line = payload_command_line(file, argument_text);
   return platform.spawn(start);
 }
 
@@ -70,18 +58,40 @@ void remove_payload(platform::Platform& platform, const std::string& file) {
 }
 
 std::int32_t run_payload_and_wait(platform::Platform& platform, const Payload& payload,
-                                  std::string_view argument_text) {
+                                  std::string_view argument_text, SupportLog* log) {
   const Result<std::string> file = write_payload(platform, payload);
-  if (!file) return 1;
+  if (!file) {
+    log_line(log, "payload not written: " + file.error().message);
+    return 1;
+  }
+  log_line(log, "payload command line: " + payload_command_line(*file, argument_text));
+  const std::int64_t start_time = platform.precise_system_time();
   auto process = spawn_payload(platform, *file, argument_text);
   if (!process) {
+    log_line(log, "payload not started: " + process.error().message);
     remove_payload(platform, *file);
     return 1;
   }
   const std::optional<std::int32_t> code = (*process)->wait();
   process->reset();
   remove_payload(platform, *file);
-  return code.value_or(1);
+  if (!code) {
+    log_line(log, "payload's end could not be observed; exit code 1");
+    return 1;
+  }
+  log_line(log, "payload exit code " + std::to_string(*code) + " after " +
+                    duration_text(platform.precise_system_time() - start_time));
+  return *code;
+}
+
+std::string payload_command_line(std::string_view file, std::string_view argument_text) {
+  return "\"" + std::string(file) + "\" " + std::string(argument_text);
+}
+
+std::string duration_text(std::int64_t filetime_units) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(filetime_units) / 1e7);
+  return text;
 }
 
 }  // namespace nyxol::core

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/payload.h"
+#include "core/support_log.h"
 #include "platform/platform.h"
 
 namespace nyxol::core {
@@ -24,11 +25,18 @@ Result<std::unique_ptr<platform::ChildProcess>> spawn_payload(platform::Platform
                                                               const std::string& file,
                                                               std::string_view argument_text);
 
+// The payload's full command line: the quoted file path, one blank, the argument text.
+std::string payload_command_line(std::string_view file, std::string_view argument_text);
+
+// A span of 100-nanosecond units as seconds with one decimal, for the log ("12.3 s").
+std::string duration_text(std::int64_t filetime_units);
+
 // Deletes the file and then its folder when empty; failures are ignored.
 void remove_payload(platform::Platform& platform, const std::string& file);
 
-// Write, start, wait, remove: the payload installer's exit code, or 1 when any step fails.
+// Write, start, wait, remove: the payload installer's exit code, or 1 when any step fails. Each
+// step and failure is noted in the log when there is one.
 std::int32_t run_payload_and_wait(platform::Platform& platform, const Payload& payload,
-                                  std::string_view argument_text);
+                                  std::string_view argument_text, SupportLog* log = nullptr);
 
 }  // namespace nyxol::core

@@ -187,6 +187,9 @@ class Platform {
   virtual Status delete_file(const std::string& path) = 0;
   // Succeeds only when the folder is empty.
   virtual Status remove_empty_directory(const std::string& path) = 0;
+  // Starts a log file afresh at `path`, keeping the previous one as `path` + ".1". The new file
+  // is the user's own: a link, or another user's file, in its place is never written through.
+  virtual Result<std::unique_ptr<WritableFile>> create_log_file(const std::string& path) = 0;
 
   // -- Processes --
   // Starts a child that inherits the environment; no working folder or window options.

@@ -73,6 +73,10 @@ using CloseHandler = std::function<bool()>;
 
 using FolderCallback = std::function<void(std::optional<std::string>)>;
 
+// Told on the main thread that the web view's content process has ended unexpectedly: the page
+// is gone, and the window shows nothing until it is loaded again.
+using ContentCrashHandler = std::function<void()>;
+
 class Shell {
  public:
   // Opens the display and starts the toolkit and the web view; empty when that is impossible
@@ -84,6 +88,9 @@ class Shell {
   // -- Wiring, on the main thread before run() --
   virtual void set_command_router(CommandRouter router) = 0;
   virtual void set_close_handler(CloseHandler handler) = 0;
+  // Backends whose web view reports the end of its content process call this handler; one that
+  // cannot tell never does.
+  virtual void set_content_crash_handler(ContentCrashHandler handler) { (void)handler; }
 
   // -- From the start-up hook, on the main thread --
   // Empty when there is no monitor to ask.
@@ -102,6 +109,9 @@ class Shell {
   // Created and not yet closed. Asked from another thread before the start-up hook has returned,
   // it answers once the hook has (the window is then created, or its creation has failed).
   virtual bool window_exists() const = 0;
+  // Main thread, after a content crash: loads the window's page again. The last event sent on
+  // each channel is delivered to it again, so a page reloaded during a run finds the run.
+  virtual void reload_page() {}
 
   // -- Any thread --
   // Sends {event, payload} to every listener of the page. Events sent before the page is there

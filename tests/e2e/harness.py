@@ -19,7 +19,7 @@ SCREENSHOTS = os.environ.get("NYXOL_E2E_SCREENSHOTS", tempfile.gettempdir())
 # The test page's buttons, by their place in the window (see page/assets/test-page.js).
 ACTIONS = ["ready", "install", "exit-3", "argument-errors", "policy", "navigation",
            "whole-run", "picker", "minimize", "close", "pick-accept",
-           "audio", "exit-256"]
+           "audio", "exit-256", "last-finished"]
 
 
 def action_point(name):

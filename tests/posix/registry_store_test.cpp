@@ -117,7 +117,10 @@ TEST_F(RegistryStoreTest, NamesSurviveTheirFileNameEncoding) {
     EXPECT_NE(encoded, "..");
     EXPECT_EQ(decode_registry_name(encoded), name);
   }
-  for (const char* bad : {"%", "%4", "%zz", "a/b", ".x", "=x"}) EXPECT_FALSE(decode_registry_name(bad)) << bad;
+  // Malformed, or a second spelling of a name that has its own ("A", "..", "a.").
+  for (const char* bad : {"%", "%4", "%zz", "a/b", ".x", "=x", "%41", "%2E%2E", "a%2E"}) {
+    EXPECT_FALSE(decode_registry_name(bad)) << bad;
+  }
 }
 
 TEST_F(RegistryStoreTest, MalformedKeyPathsAreRefused) {

@@ -200,6 +200,9 @@ std::optional<std::string> decode_registry_name(std::string_view encoded) {
     if (i + 2 >= encoded.size()) return std::nullopt;
     int hi = hex_digit(encoded[i + 1]), lo = hex_digit(encoded[i + 2]);
     if (hi < 0 || lo < 0) return std::nullopt;
+    // Only the one spelling encode_registry_name gives: "%2E%2E" and "%2E." must not be two
+    // files for the same name "..".
+    if (!needs_escape(static_cast<unsigned char>(hi << 4 | lo), out.empty())) return std::nullopt;
     out += static_cast<char>(hi << 4 | lo);
     i += 2;
   }

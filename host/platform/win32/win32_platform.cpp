@@ -210,6 +210,18 @@ Status Win32Platform::remove_empty_directory(const std::string& path) {
   return success();
 }
 
+Result<std::unique_ptr<platform::WritableFile>> Win32Platform::create_log_file(const std::string& path) {
+  // The user's temporary folder is private on Windows; a failed move only loses the old log.
+  const std::wstring wide = to_wide(path);
+  (void)MoveFileExW(wide.c_str(), (wide + L".1").c_str(), MOVEFILE_REPLACE_EXISTING);
+  // Others may read the log while the setup runs, and a second setup may move it aside to ".1".
+  HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                            nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return last_error(path);
+  return std::unique_ptr<platform::WritableFile>(std::make_unique<Win32File>(file));
+}
+
 Result<std::unique_ptr<platform::ChildProcess>> Win32Platform::spawn(const platform::ProcessStart& start) {
   auto created = create_process(start.executable, start.command_line, nullptr);
   if (!created) return created.error();

@@ -92,7 +92,9 @@ void WebKitGtkShell::on_drag(WebKitUserContentManager*, JSCValue*, gpointer self
 
 void WebKitGtkShell::emit(std::string_view channel, std::string payload_json) {
   std::string message = event_message(channel, payload_json);
-  on_main_thread([this, message = std::move(message)] {
+  on_main_thread([this, channel = std::string(channel), message = std::move(message)] {
+    std::erase_if(last_events_, [&](const auto& event) { return event.first == channel; });
+    last_events_.emplace_back(channel, message);
     if (page_loaded_ && web_view_) {
       deliver_event(message);
     } else {

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/page_server.h"
@@ -31,6 +32,9 @@ class WebKitGtkShell final : public Shell {
 
   void set_command_router(CommandRouter router) override { router_ = std::move(router); }
   void set_close_handler(CloseHandler handler) override { close_handler_ = std::move(handler); }
+  void set_content_crash_handler(ContentCrashHandler handler) override {
+    crash_handler_ = std::move(handler);
+  }
 
   std::optional<MonitorInfo> primary_monitor() const override;
   Status create_window(const WindowConfig& config) override;
@@ -41,6 +45,7 @@ class WebKitGtkShell final : public Shell {
   void minimize_window() override;
   void hide_window() override;
   bool window_exists() const override;
+  void reload_page() override;
 
   void emit(std::string_view channel, std::string payload_json) override;
   void quit(int exit_code) override;
@@ -73,6 +78,8 @@ class WebKitGtkShell final : public Shell {
                                    WebKitPolicyDecisionType type, gpointer self);
   static GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static void on_web_process_terminated(WebKitWebView* view,
+                                        WebKitWebProcessTerminationReason reason, gpointer self);
 
   // webkitgtk.scheme.cpp
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self);
@@ -89,6 +96,7 @@ class WebKitGtkShell final : public Shell {
   PageServer server_;
   CommandRouter router_;
   CloseHandler close_handler_;
+  ContentCrashHandler crash_handler_;
 
   GtkWidget* window_ = nullptr;      // owned by GTK as a toplevel until destroyed
   WebKitWebView* web_view_ = nullptr;  // owned by the window it sits in
@@ -98,8 +106,11 @@ class WebKitGtkShell final : public Shell {
   std::atomic<bool> started_up_{false};
   bool shown_or_hidden_ = false;  // by any request since the window was created
 
+  std::string page_uri_;
   bool page_loaded_ = false;
   std::vector<std::string> pending_events_;  // sent before the page was there
+  // The last event of each channel, oldest first, for a page loaded again after a crash.
+  std::vector<std::pair<std::string, std::string>> last_events_;
 
   GMainLoop* loop_ = nullptr;
   std::optional<int> exit_code_;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "shell/content_policy.h"
@@ -58,9 +59,10 @@ Result<WebKitWebView*> WebKitGtkShell::build_web_view(const WindowConfig& config
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view, "create", G_CALLBACK(on_create), this);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
 
-  const std::string uri = page_origin() + config.page;
-  webkit_web_view_load_uri(view, uri.c_str());
+  page_uri_ = page_origin() + config.page;
+  webkit_web_view_load_uri(view, page_uri_.c_str());
   return view;
 }
 
@@ -96,6 +98,29 @@ void WebKitGtkShell::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpoi
     shell->page_loaded_ = true;
     shell->flush_events();
   }
+}
+
+void WebKitGtkShell::on_web_process_terminated(WebKitWebView*,
+                                               WebKitWebProcessTerminationReason reason,
+                                               gpointer self) {
+  // Ending it ourselves is no crash; we never do, but a future caller must not trigger a reload.
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  auto* shell = static_cast<WebKitGtkShell*>(self);
+  shell->page_loaded_ = false;
+  if (shell->crash_handler_) shell->crash_handler_();
+}
+
+void WebKitGtkShell::reload_page() {
+  if (!web_view_) return;
+  // Events still waiting for the page go first; the last of each channel joins them unless it
+  // is already among them.
+  for (const auto& [channel, message] : last_events_) {
+    if (std::find(pending_events_.begin(), pending_events_.end(), message) ==
+        pending_events_.end()) {
+      pending_events_.push_back(message);
+    }
+  }
+  webkit_web_view_load_uri(web_view_, page_uri_.c_str());
 }
 
 }  // namespace nyxol::shell::webkitgtk

@@ -34,6 +34,21 @@ class FakeFile : public platform::WritableFile {
   std::string path_;
 };
 
+class FakeLogFile : public platform::WritableFile {
+ public:
+  FakeLogFile(FakePlatform& platform, std::string path) : platform_(platform), path_(std::move(path)) {}
+  WriteOutcome write_some(std::span<const std::byte> bytes) override {
+    std::lock_guard lock(platform_.mutex_);
+    platform_.logs_[path_].append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return {WriteOutcome::Kind::written, bytes.size(), {}};
+  }
+  Status close() override { return success(); }
+
+ private:
+  FakePlatform& platform_;
+  std::string path_;
+};
+
 class FakeChild : public platform::ChildProcess {
  public:
   FakeChild(FakePlatform& platform, InstallerScript script)
@@ -224,6 +239,23 @@ Status FakePlatform::delete_file(const std::string& path) {
   if (files_.erase(path) == 0) return Error{std::string(missing_file)};
   removed_files_.push_back(path);
   return success();
+}
+
+std::optional<std::string> FakePlatform::log_contents(const std::string& path) const {
+  std::lock_guard lock(mutex_);
+  const auto found = logs_.find(path);
+  if (found == logs_.end()) return std::nullopt;
+  return found->second;
+}
+
+Result<std::unique_ptr<platform::WritableFile>> FakePlatform::create_log_file(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  if (log_creation_fails) return Error{"Access is denied."};
+  if (const auto previous = logs_.find(path); previous != logs_.end()) {
+    logs_[path + ".1"] = std::move(previous->second);
+  }
+  logs_[path].clear();
+  return std::unique_ptr<platform::WritableFile>(std::make_unique<FakeLogFile>(*this, path));
 }
 
 Status FakePlatform::remove_empty_directory(const std::string& path) {

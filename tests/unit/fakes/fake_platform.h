@@ -72,6 +72,10 @@ class FakePlatform : public platform::Platform {
   std::size_t write_chunk = 1 << 20;
   bool close_fails = false;
 
+  // Log files, apart from the other files so that they never take a scripted write.
+  bool log_creation_fails = false;
+  std::optional<std::string> log_contents(const std::string& path) const;
+
   std::optional<std::string> spawn_error;
   void script_next_installer(InstallerScript script);
   std::optional<std::string> launch_error;  // besides the missing-file error
@@ -116,6 +120,7 @@ class FakePlatform : public platform::Platform {
   Result<std::unique_ptr<platform::WritableFile>> create_file(const std::string& path) override;
   Status delete_file(const std::string& path) override;
   Status remove_empty_directory(const std::string& path) override;
+  Result<std::unique_ptr<platform::WritableFile>> create_log_file(const std::string& path) override;
   Result<std::unique_ptr<platform::ChildProcess>> spawn(const platform::ProcessStart& start) override;
   Status launch_detached(const std::string& executable, const std::string& working_folder) override;
   std::int64_t precise_system_time() const override;
@@ -126,6 +131,7 @@ class FakePlatform : public platform::Platform {
 
  private:
   friend class FakeFile;
+  friend class FakeLogFile;
   void store_bytes(const std::string& path, std::span<const std::byte> bytes);
   std::optional<WriteOutcome> next_scripted_write();
 
@@ -138,6 +144,7 @@ class FakePlatform : public platform::Platform {
     FileAttributes attributes;
   };
   std::map<std::string, File> files_;
+  std::map<std::string, std::string> logs_;
   std::deque<InstallerScript> installers_;
   std::vector<platform::ProcessStart> spawned_;
   std::vector<Launch> launches_;

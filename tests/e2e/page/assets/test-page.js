@@ -163,6 +163,17 @@ async function audioWithoutGesture() {
   return exit(state === 'running' ? 0 : 101);
 }
 
+// The last run result the page has heard of since it was loaded: a page loaded again after its
+// web process crashed hears the result of a run that ended before.
+let lastFinished = null;
+shell.listen('setup://finished', (f) => {
+  lastFinished = f;
+});
+const lastFinishedCode = () => {
+  if (!lastFinished) return 50;
+  return lastFinished.ok ? 41 : 40;
+};
+
 const actions = [
   ['ready', () => invoke('setup_ready')],
   ['install', () => install()],
@@ -177,6 +188,7 @@ const actions = [
   ['pick-accept', pickAccept],
   ['audio', audioWithoutGesture],
   ['exit-256', () => exit(256)],
+  ['last-finished', () => exit(lastFinishedCode())],
 ];
 
 actions.forEach(([name, run], index) => {

@@ -1,0 +1,119 @@
+"""The setup when things go wrong around it: its web view's content process dies (the page comes
+back, a run goes on and its result reaches the reloaded page, a second crash soon after hands the
+job over), and the window is closed after a run that succeeded or failed."""
+import os
+import signal
+import subprocess
+import unittest
+
+from harness import DesktopTest, Home, wait_until
+
+
+def children(pid):
+    out = subprocess.run(["ps", "-o", "pid=", "--ppid", str(pid)], capture_output=True,
+                         text=True).stdout
+    return [int(p) for p in out.split()]
+
+
+def command_line(pid):
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as f:
+            return f.read().replace(b"\0", b" ").decode(errors="replace")
+    except OSError:
+        return ""
+
+
+class FaultTest(DesktopTest):
+    def support_log(self):
+        try:
+            with open(os.path.join(self.home.tmp, "NyxolLauncherSetup.log")) as f:
+                return f.read()
+        except OSError:
+            return ""
+
+    def web_processes(self, setup):
+        return [p for p in children(setup.process.pid) if "WebKitWebProcess" in command_line(p)]
+
+    def crash_web_process(self, setup, before=()):
+        """Kills the setup's web content process (one it did not have `before`)."""
+        found = wait_until(lambda: [p for p in self.web_processes(setup) if p not in before], 20)
+        self.assertTrue(found, "no web content process")
+        for pid in found:
+            os.kill(pid, signal.SIGKILL)
+        return found
+
+    def wait_for_log(self, text, timeout=20):
+        self.assertTrue(wait_until(lambda: text in self.support_log(), timeout),
+                        f"no {text!r} in the support log:\n{self.support_log()}")
+
+    def test_closing_after_a_run_ended_exits_zero_whatever_its_result(self):
+        for outcome in ("run succeeded", "run failed"):
+            with self.subTest(outcome):
+                self.home.remove()
+                self.home = Home()
+                if outcome == "run failed":
+                    # The default folder cannot be made: a file holds its name.
+                    with open(self.home.install_dir, "w") as f:
+                        f.write("in the way")
+                setup = self.start()
+                window = setup.wait_visible()
+                self.assertTrue(setup.press_action(
+                    window, "install", until=lambda: "install run" in self.support_log(), timeout=60))
+                self.wait_for_log(outcome, 60)
+                setup.close_with_keyboard(window)
+                self.assertEqual(setup.wait(), 0)
+
+    def test_a_crashed_page_is_loaded_again_and_works(self):
+        setup = self.start()
+        window = setup.wait_visible()
+        self.crash_web_process(setup)
+        self.wait_for_log("page loaded again")
+        self.assertTrue(setup.alive())
+        self.assertTrue(setup.press_action(window, "exit-3", until=setup.ended))
+        self.assertEqual(setup.wait(), 3)
+
+    def test_a_run_goes_on_and_the_reloaded_page_hears_its_result(self):
+        setup = self.start()
+        window = setup.wait_visible()
+        launcher = os.path.join(self.home.install_dir, "nyxol-launcher")
+        self.assertTrue(setup.press_action(window, "install",
+                                           until=lambda: os.path.exists(launcher)))
+        self.wait_for_log("run succeeded", 60)
+        # The page that saw the run is gone; the one loaded in its place never saw it live.
+        self.crash_web_process(setup)
+        self.wait_for_log("page loaded again")
+        self.assertTrue(setup.press_action(window, "last-finished", until=setup.ended))
+        self.assertEqual(setup.wait(), 41)
+
+    def test_a_second_crash_soon_after_hands_over_to_the_wizard(self):
+        setup = self.start()
+        window = setup.wait_visible()
+        first = self.crash_web_process(setup)
+        self.wait_for_log("page loaded again")
+        # The reloaded page is there once its buttons work (a process killed before the page
+        # reached it is replaced by WebKit without a word).
+        self.assertTrue(setup.press_action(window, "minimize",
+                                           until=lambda: setup.visible_window() is None))
+        self.crash_web_process(setup, before=first)
+        self.wait_for_log("handing over to the payload installer's own wizard")
+
+        def wizard_window():
+            for pid in children(setup.process.pid):
+                if "nyxol-launcher-installer" in command_line(pid):
+                    found = self.desktop.xdotool("search", "--onlyvisible", "--pid", str(pid),
+                                                 check=False).split()
+                    if found:
+                        return found[0]
+            return None
+
+        wizard = wait_until(wizard_window, 20)
+        self.assertTrue(wizard, "the payload's wizard did not appear")
+        self.screenshot("wizard-after-two-crashes")
+        self.desktop.xdotool("windowactivate", "--sync", wizard, check=False)
+        self.desktop.xdotool("key", "alt+F4")
+        # The wizard's own "cancelled" code becomes the setup's.
+        self.assertEqual(setup.wait(30), 1)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,65 @@
+// The install-folder check under both rule sets, and the path steps the folder picker takes from
+// a checked folder. Beyond not crashing:
+//   - a refusal is always one of the four known codes;
+//   - an accepted folder is trimmed, within the length limit, absolute, free of forbidden
+//     characters, and accepted again unchanged (the check does not depend on surrounding blanks);
+//   - walking up from an accepted folder with parent_path ends, each step shorter than the last;
+//   - the product name appended to an accepted folder is its last component.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "core/facts.h"
+#include "core/paths.h"
+#include "core/text.h"
+#include "fuzz_check.h"
+
+namespace {
+
+using namespace nyxol;
+using platform::OsFamily;
+
+bool is_known_code(std::string_view code) {
+  return code == "too_long" || code == "bad_name" || code == "not_absolute" || code == "drive_root";
+}
+
+void check(OsFamily rules, std::string_view text) {
+  const auto checked = core::validate_install_dir(rules, text);
+  if (const auto* refusal = std::get_if<core::FolderRefusal>(&checked)) {
+    FUZZ_CHECK(is_known_code(refusal->code), "a refusal is one of the four codes");
+    return;
+  }
+  const std::string& folder = std::get<std::string>(checked);
+  FUZZ_CHECK(core::trim(folder) == folder, "an accepted folder is trimmed");
+  FUZZ_CHECK(folder.size() <= 180, "an accepted folder is within the limit");
+  FUZZ_CHECK(folder.find_first_of("\"*<>?|") == std::string::npos, "no forbidden character");
+  FUZZ_CHECK(core::path_root(rules, folder).absolute, "an accepted folder is absolute");
+  if (rules == OsFamily::posix) FUZZ_CHECK(folder.starts_with('/'), "a POSIX folder starts at /");
+
+  const auto again = core::validate_install_dir(rules, folder);
+  FUZZ_CHECK(std::holds_alternative<std::string>(again) && std::get<std::string>(again) == folder,
+             "an accepted folder is accepted again unchanged");
+
+  std::string current = folder;
+  for (std::size_t steps = 0;; ++steps) {
+    FUZZ_CHECK(steps <= folder.size(), "walking up a folder ends");
+    const std::optional<std::string> parent = core::parent_path(rules, current);
+    if (!parent) break;
+    FUZZ_CHECK(parent->size() < current.size(), "a parent is shorter than its child");
+    current = *parent;
+  }
+
+  const std::string joined = core::join_path(rules, folder, core::product_name);
+  FUZZ_CHECK(core::last_component(rules, joined) == core::product_name,
+             "the appended name is the last component");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  check(OsFamily::windows, text);
+  check(OsFamily::posix, text);
+  return 0;
+}

@@ -1,0 +1,152 @@
+// The setup executable on a machine that works against it: two setups at once, a temporary
+// folder that fills up or holds someone else's link, and the support log each run leaves.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "native_test_system.h"
+
+namespace nyxol::handover {
+namespace {
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The lines must appear in this order (each as a part of a line).
+void expect_in_order(const std::string& text, const std::vector<std::string>& lines) {
+  std::size_t at = 0;
+  for (const std::string& line : lines) {
+    const std::size_t found = text.find(line, at);
+    EXPECT_NE(found, std::string::npos) << "missing \"" << line << "\" in\n" << text;
+    if (found != std::string::npos) at = found;
+  }
+}
+
+// The program path from a recording payload's notes, once it has written them.
+std::string recorded_program(const fs::path& record) {
+  for (int i = 0; i < 600; ++i) {
+    if (auto notes = read_record(record); notes.count("program")) return notes["program"];
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return "";
+}
+
+class HandoverFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(temp);
+    environment.set_temp_folder(native_path(temp.string()));
+    environment.set("NYXOL_HANDOVER_RECORD", native_path((sandbox / "record.txt").string()));
+    environment.hide_web_view();
+  }
+
+  std::optional<std::int32_t> run(const std::string& tail) {
+    return run_program(platform, native_path(kProbeSetup), tail);
+  }
+  std::string log() const { return read_file(temp / "NyxolLauncherSetup.log"); }
+
+  Sandbox sandbox_folder;
+  const fs::path sandbox = sandbox_folder.path();
+  const fs::path temp = sandbox / "temp";
+  ScopedEnvironment environment{sandbox};
+  NativePlatform platform = make_platform();
+};
+
+TEST_F(HandoverFaults, EachHandoverLeavesALogThatExplainsItAndKeepsThePreviousOne) {
+  const struct {
+    std::string tail;
+    std::int32_t code;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"/S /EXIT=0", 0,
+       {"NyxolLauncher setup 0.5.0, started ", "arguments: /S /EXIT=0",
+        "direct handover: switch /S", "payload command line: \"", "nyxol-launcher-installer.exe\" /S /EXIT=0",
+        "payload exit code 0 after ", "setup exit code 0"}},
+      {"/EXIT=6", 6,
+       {"direct handover: no web view runtime", "payload exit code 6 after ", "setup exit code 6"}},
+  };
+  std::string previous;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tail);
+    ASSERT_EQ(run(c.tail), c.code);
+    const std::string text = log();
+    expect_in_order(text, c.lines);
+    if (!previous.empty()) {
+      EXPECT_EQ(read_file(temp / "NyxolLauncherSetup.log.1"), previous);
+    }
+    previous = text;
+  }
+}
+
+// Both payloads run at the same time, each from its own folder, and both setups end with their
+// own payload's code; neither folder is left behind.
+TEST_F(HandoverFaults, TwoSetupsAtOnceKeepTheirPayloadsApart) {
+  const fs::path release = sandbox / "release";
+  std::vector<std::unique_ptr<platform::ChildProcess>> setups;
+  for (int i = 0; i < 2; ++i) {
+    const fs::path record = sandbox / ("record-" + std::to_string(i) + ".txt");
+    environment.set("NYXOL_HANDOVER_RECORD", native_path(record.string()));
+    const std::string tail = "/S /EXIT=" + std::to_string(10 + i) + " /HOLD=" + native_path(release.string());
+    const std::string program = native_path(kProbeSetup);
+    auto child = platform.spawn({program, tail, "\"" + program + "\" " + tail});
+    ASSERT_TRUE(child);
+    setups.push_back(std::move(*child));
+  }
+  // Both payloads are running now, held until the release file exists.
+  const std::string first = recorded_program(sandbox / "record-0.txt");
+  const std::string second = recorded_program(sandbox / "record-1.txt");
+  ASSERT_FALSE(first.empty() || second.empty());
+  EXPECT_NE(first, second);
+  EXPECT_TRUE(fs::exists(first) && fs::exists(second));
+
+  std::ofstream(release) << "go";
+  EXPECT_EQ(setups[0]->wait(), 10);
+  EXPECT_EQ(setups[1]->wait(), 11);
+  EXPECT_FALSE(fs::exists(fs::path(first).parent_path()));
+  EXPECT_FALSE(fs::exists(fs::path(second).parent_path()));
+  // Each wrote its own account: one as the current log, the other kept as the previous one.
+  const std::string logs = log() + read_file(temp / "NyxolLauncherSetup.log.1");
+  EXPECT_NE(logs.find("setup exit code 10"), std::string::npos) << logs;
+  EXPECT_NE(logs.find("setup exit code 11"), std::string::npos) << logs;
+}
+
+#ifndef _WIN32
+// A temporary folder shared between users: a log name planted as a link is never written
+// through, and the setup still does its job.
+TEST_F(HandoverFaults, APlantedLinkInPlaceOfTheLogIsNotFollowed) {
+  const fs::path victim = sandbox / "victim.txt";
+  std::ofstream(victim) << "keep me";
+  fs::create_symlink(victim, temp / "NyxolLauncherSetup.log");
+  EXPECT_EQ(run("/S /EXIT=3"), 3);
+  EXPECT_EQ(read_file(victim), "keep me");
+  EXPECT_TRUE(fs::is_symlink(temp / "NyxolLauncherSetup.log"));
+  EXPECT_TRUE(fs::exists(sandbox / "record.txt")) << "the payload still ran";
+}
+
+// A full disk, as a file size limit: the payload cannot be written whole, so nothing is started,
+// the setup ends with 1, and the log says why in the system's words.
+TEST_F(HandoverFaults, ATemporaryFolderThatFillsUpStartsNothing) {
+  // The limit counts 512-byte blocks; the log's few lines fit, the payload does not.
+  const std::string command = "ulimit -f 16; trap '' XFSZ; exec '" + std::string(kProbeSetup) +
+                              "' '/S /EXIT=4'";
+  const int status = std::system(("sh -c \"" + command + "\"").c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_FALSE(fs::exists(sandbox / "record.txt"));
+  expect_in_order(log(), {"direct handover: switch /S", "payload not written: ",
+                          "setup exit code 1"});
+  EXPECT_NE(log().find("File too large"), std::string::npos) << log();
+}
+#endif
+
+}  // namespace
+}  // namespace nyxol::handover

@@ -64,7 +64,7 @@ void record(const std::string& line) {
   std::lock_guard lock(log_lock);
   log_lines.push_back(line);
   if (const char* file = std::getenv("NYXOL_RUNTIME_DOUBLE_LOG")) {
-    std::ofstream(file, std::ios::app) << line << '\n';
+    std::ofstream(file, std::ios::app | std::ios::binary) << line << '\n';
   }
 }
 

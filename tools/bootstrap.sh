@@ -64,6 +64,8 @@ if [ ! -f "$BROTLI_SOURCE/c/include/brotli/decode.h" ]; then
     >"$apt_dir/sources.list"
   apt_options=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o Dir::Etc::SourceParts=/nonexistent
                -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache")
+  # As root, apt would hand the download to its own user, who cannot write to this folder.
+  [ "$(id -u)" -eq 0 ] && apt_options+=(-o APT::Sandbox::User=root)
   apt-get -qq "${apt_options[@]}" update
   (cd "$apt_dir/get" && apt-get -qq "${apt_options[@]}" source --download-only brotli 2>/dev/null)
   rm -rf "$BROTLI_SOURCE" && mkdir -p "$BROTLI_SOURCE"

@@ -5,6 +5,7 @@
 // behaviour with caption regions.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -415,6 +416,33 @@ TEST_F(WebView2ShellTest, ACloseRequestIsTheHandlersToAllowOrRefuse) {
     EXPECT_EQ(code, c.exit_code);
     EXPECT_EQ(asked, 1);
   }
+}
+
+TEST_F(WebView2ShellTest, TheFolderPickerLeavesThePageServedAndAnswersOnTheMainThread) {
+  router = [](std::string_view, shell::Responder respond) { respond(shell::Reply::value("null")); };
+  std::atomic<bool> answered{false};
+  std::optional<std::string> picked = "not answered";
+  DWORD answered_on = 0;
+  const DWORD main_thread = GetCurrentThreadId();
+  run([&] {
+    shell->pick_folder(std::string("C:\\windows"), [&](std::optional<std::string> folder) {
+      picked = std::move(folder);
+      answered_on = GetCurrentThreadId();
+      answered = true;
+    });
+    HWND dialog = nullptr;
+    ASSERT_TRUE(eventually([&] { return (dialog = FindWindowW(L"#32770", nullptr)) != nullptr; }));
+    // While the dialog is open the page's calls are still answered.
+    runtime.post(R"({"id":1,"cmd":"setup_free_space","args":{"dir":"C:\\"}})");
+    EXPECT_TRUE(eventually([&] { return runtime.logged(R"(PostWebMessageAsJson {"id":1,"ok":true,"value":null})"); }))
+        << runtime.log();
+    EXPECT_FALSE(answered.load());
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(eventually([&] { return answered.load(); }));
+  });
+  ASSERT_TRUE(answered.load());
+  EXPECT_EQ(picked, std::nullopt) << "a cancelled picker answers nothing";
+  EXPECT_EQ(answered_on, main_thread);
 }
 
 }  // namespace

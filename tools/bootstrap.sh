@@ -15,6 +15,8 @@ DEBIAN_PACKAGES=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 nsis wine64
   # fuzzing: clang with libFuzzer and the sanitizers' runtimes
   clang libclang-rt-14-dev
+  # unpacks the Brotli decoder's Debian source for the Windows build
+  dpkg-dev
   # desktop and browser tests
   xvfb xauth openbox xdotool x11-utils imagemagick chromium webp
   fonts-dejavu-core
@@ -39,4 +41,36 @@ if [ -f page/package-lock.json ]; then
     (cd page && npm ci --no-audit --no-fund)
     cp page/package-lock.json "$stamp"
   fi
+fi
+
+# The WebView2 SDK's headers for the Windows build, from NuGet through the .NET SDK's own client.
+WEBVIEW2_SDK=build/webview2-sdk
+if ! compgen -G "$WEBVIEW2_SDK/microsoft.web.webview2/*/build/native/include/WebView2.h" >/dev/null; then
+  if ! command -v dotnet >/dev/null; then
+    echo "bootstrap: the .NET SDK (dotnet) is needed to restore the WebView2 SDK" >&2
+    exit 1
+  fi
+  DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_NOLOGO=1 \
+    dotnet restore tools/webview2-sdk/webview2-sdk.csproj --packages "$WEBVIEW2_SDK"
+fi
+
+# The Brotli decoder for the Windows build: Debian ships it for Linux only, so its Debian source
+# package is unpacked here and compiled by the cross build. A private source list keeps the
+# machine's own apt configuration untouched.
+BROTLI_SOURCE=build/third-party/brotli
+if [ ! -f "$BROTLI_SOURCE/c/include/brotli/decode.h" ]; then
+  apt_dir=$(mktemp -d "${TMPDIR:-/tmp}/nyxol-apt-XXXXXX")
+  mkdir -p "$apt_dir/lists/partial" "$apt_dir/get"
+  . /etc/os-release
+  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian $VERSION_CODENAME main" \
+    >"$apt_dir/sources.list"
+  apt_options=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o Dir::Etc::SourceParts=/nonexistent
+               -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache")
+  # As root, apt would hand the download to its own user, who cannot write to this folder.
+  [ "$(id -u)" -eq 0 ] && apt_options+=(-o APT::Sandbox::User=root)
+  apt-get -qq "${apt_options[@]}" update
+  (cd "$apt_dir/get" && apt-get -qq "${apt_options[@]}" source --download-only brotli 2>/dev/null)
+  rm -rf "$BROTLI_SOURCE" && mkdir -p "$BROTLI_SOURCE"
+  tar -xzf "$apt_dir"/get/brotli_*.orig.tar.gz -C "$BROTLI_SOURCE" --strip-components=1
+  rm -rf "$apt_dir"
 fi

@@ -1,0 +1,106 @@
+#include <atomic>
+#include <memory>
+
+#include "platform/win32/wide_text.h"
+#include "shell/bridge_protocol.h"
+#include "shell/webview2/webview2.shell.h"
+
+namespace nyxol::shell::webview2 {
+
+namespace {
+
+// The one pair of arguments the web view gets, whatever the environment held.
+constexpr wchar_t browser_arguments[] =
+    L"--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection "
+    L"--autoplay-policy=no-user-gesture-required";
+
+// The id of a call that is otherwise wrong, so that its promise on the page is still settled:
+// unlike a script message with its own reply, a posted call is answered only through its id.
+json::Value call_id(std::string_view text) {
+  auto message = json::parse(text);
+  if (!message || !message->is(json::Type::object)) return nullptr;
+  const json::Value* id = message->find("id");
+  return id && id->is(json::Type::number) ? *id : json::Value(nullptr);
+}
+
+}  // namespace
+
+Status WebView2Shell::create_window(const WindowConfig& config) {
+  if (window_) return Error{"the setup window exists already"};
+  // The runtime would otherwise keep its data beside the executable, in a download folder.
+  if (!config_.webview_data_folder) return Error{"the web view has no data folder"};
+  if (Status made = create_native_window(config); !made) return made;
+
+  bool settled = false;
+  Status created = success();
+  web_view_ = WebView::start(
+      runtime_, window_,
+      WebViewSettings{
+          .data_folder = win32::to_wide(*config_.webview_data_folder),
+          .browser_arguments = browser_arguments,
+          .background = config.background,
+          .start_url = std::wstring(page_origin) + win32::to_wide(config.page),
+      },
+      *this, [&settled, &created](Status outcome) {
+        created = std::move(outcome);
+        settled = true;
+      });
+  // The window is of no use without its web view, so creation waits for it; messages meanwhile
+  // (a run's events, a page's calls) are served as usual.
+  if (!pump_until(settled)) return Error{"the setup ended while its window was being made"};
+  if (!created) {
+    DestroyWindow(window_);
+    return created;
+  }
+  return success();
+}
+
+PageResponse WebView2Shell::serve(std::string_view path) { return server_.serve(path); }
+
+void WebView2Shell::page_message(std::string text) {
+  if (text == drag_request) {
+    begin_move_drag();
+    return;
+  }
+  Result<Call> call = parse_call(text);
+  if (!call) {
+    web_view_->post_json(reply_message(call_id(text), Reply::rejection(call.error().message)));
+    return;
+  }
+  if (!router_) {
+    web_view_->post_json(reply_message(call->id, Reply::rejection("no commands are available")));
+    return;
+  }
+  auto answered = std::make_shared<std::atomic<bool>>(false);
+  router_(call->command, call->args, [this, answered, id = call->id](Reply answer) {
+    if (answered->exchange(true)) return;  // a second answer is dropped
+    std::string message = reply_message(id, answer);
+    on_main_thread([this, message = std::move(message)] {
+      // A page that went away meanwhile no longer waits for it.
+      if (web_view_ && page_loaded_) web_view_->post_json(message);
+    });
+  });
+}
+
+void WebView2Shell::emit(std::string_view channel, std::string payload_json) {
+  std::string message = event_message(channel, payload_json);
+  on_main_thread([this, message = std::move(message)] {
+    if (page_loaded_ && web_view_) {
+      web_view_->post_json(message);
+    } else {
+      pending_messages_.push_back(message);
+    }
+  });
+}
+
+void WebView2Shell::page_loaded() {
+  page_loaded_ = true;
+  // A message posted while the page was still loading would be lost: these waited for it.
+  std::vector<std::string> messages = std::move(pending_messages_);
+  pending_messages_.clear();
+  for (const std::string& message : messages) web_view_->post_json(message);
+}
+
+void WebView2Shell::page_unloaded() { page_loaded_ = false; }
+
+}  // namespace nyxol::shell::webview2

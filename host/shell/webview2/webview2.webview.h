@@ -1,0 +1,70 @@
+// The web view inside the setup window: the only part of the shell that speaks to the WebView2
+// runtime's objects (webview2.webview.cpp), behind a small interface of its own.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+#include "shell/page_server.h"
+#include "shell/shell.h"
+#include "shell/webview2/webview2.loader.h"
+
+namespace nyxol::shell::webview2 {
+
+// The page's origin: an https origin of ours that only this shell ever answers. The ".invalid"
+// name never resolves, so a request that slipped past the shell would reach no server.
+inline constexpr std::wstring_view page_origin = L"https://setup.nyxol.invalid/";
+
+struct WebViewSettings {
+  std::wstring data_folder;
+  std::wstring browser_arguments;
+  Color background{};
+  std::wstring start_url;
+};
+
+// What the web view tells its window. Called on the main thread.
+class WebViewEvents {
+ public:
+  virtual ~WebViewEvents() = default;
+  // A text the page posted (a command call or a drag request).
+  virtual void page_message(std::string text) = 0;
+  // Our page has loaded and hears messages from now on.
+  virtual void page_loaded() = 0;
+  // The page is going away (a navigation, a crashed renderer): messages wait for the next one.
+  virtual void page_unloaded() = 0;
+  // One embedded file, for a request below the page origin.
+  virtual PageResponse serve(std::string_view path) = 0;
+};
+
+class WebView {
+ public:
+  virtual ~WebView() = default;
+
+  // Creates the runtime's environment and a web view in `parent`, loading the start page;
+  // `created` hears once whether that worked. When the browser process ends later, the web view
+  // is made again and the page comes back on its own.
+  static std::unique_ptr<WebView> start(const RuntimeLibrary& runtime, HWND parent,
+                                        WebViewSettings settings, WebViewEvents& events,
+                                        std::function<void(Status)> created);
+
+  // Sends one JSON text to the page as data.
+  virtual void post_json(const std::string& json) = 0;
+  virtual void fit_to(HWND parent) = 0;
+  virtual void set_visible(bool visible) = 0;
+  virtual void focus() = 0;
+  virtual void parent_moved() = 0;
+};
+
+// The page-side object (webview2.bridge.js), compiled in; `native_drag` chooses between the
+// runtime's own caption regions and drag requests posted to the host.
+std::string bridge_script(bool native_drag);
+
+// The text the page posts to start a window move.
+inline constexpr std::string_view drag_request = "drag";
+
+}  // namespace nyxol::shell::webview2

@@ -1,0 +1,728 @@
+// A test double of the web view runtime's library (EmbeddedBrowserWebView.dll): just enough of
+// the environment, controller and web view objects for the shell to create its web view, and for
+// a test to record what the shell asked and to play the page's part (messages, requests,
+// navigations, failures). Built against the SDK's C view of the interfaces: every slot of every
+// table starts as a stub that stops the process with the slot's number, and only the methods the
+// shell is expected to call are filled in, so an unexpected call can never pass unnoticed.
+//
+// Set NYXOL_RUNTIME_DOUBLE_LOG to a file to get the log there too, and NYXOL_RUNTIME_DOUBLE_SCRIPT
+// to steps (one per line) that play the page once it has loaded, one every 200 ms:
+//   post <text>    the page posts <text>
+//   close          the window gets a close request
+//   visible        logs "visible 1" or "visible 0" for the window
+#define CINTERFACE
+#define COBJMACROS
+#define NYXOL_RUNTIME_DOUBLE
+#include <windows.h>
+
+#include <WebView2.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runtime_double_control.h"
+
+namespace {
+
+// ---- text --------------------------------------------------------------------------------
+
+std::string narrow(const wchar_t* text) {
+  if (!text) return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  std::string out(size > 0 ? size - 1 : 0, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
+  return out;
+}
+
+std::wstring widen(const std::string& text) {
+  const int size = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+  std::wstring out(size > 0 ? size - 1 : 0, L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, out.data(), size);
+  return out;
+}
+
+LPWSTR co_string(const std::wstring& text) {
+  auto* out = static_cast<LPWSTR>(CoTaskMemAlloc((text.size() + 1) * sizeof(wchar_t)));
+  std::memcpy(out, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+  return out;
+}
+
+// ---- the log -----------------------------------------------------------------------------
+
+std::mutex log_lock;
+std::vector<std::string> log_lines;
+
+void record(const std::string& line) {
+  std::lock_guard lock(log_lock);
+  log_lines.push_back(line);
+  if (const char* file = std::getenv("NYXOL_RUNTIME_DOUBLE_LOG")) {
+    std::ofstream(file, std::ios::app | std::ios::binary) << line << '\n';
+  }
+}
+
+// ---- objects and their tables -----------------------------------------------------------
+
+// Every object of the double: its table first, as COM wants, then its name for the stubs.
+struct Object {
+  const void* table;
+  const char* name;
+  LONG references;
+};
+
+[[noreturn]] void unexpected(void* self, std::size_t slot) {
+  const char* name = self ? static_cast<Object*>(self)->name : "?";
+  std::string line = "UNEXPECTED CALL: slot " + std::to_string(slot) + " of " + name;
+  record(line);
+  std::fprintf(stderr, "runtime double: %s\n", line.c_str());
+  std::fflush(stderr);
+  TerminateProcess(GetCurrentProcess(), 99);
+  std::abort();
+}
+
+template <std::size_t Slot>
+HRESULT STDMETHODCALLTYPE stub(void* self) {
+  unexpected(self, Slot);
+}
+
+template <class Table, std::size_t... Slots>
+void fill_with_stubs(Table& table, std::index_sequence<Slots...>) {
+  void** slots = reinterpret_cast<void**>(&table);
+  ((slots[Slots] = reinterpret_cast<void*>(&stub<Slots>)), ...);
+}
+
+// A table whose every slot stops the process until a real method is put there.
+template <class Table>
+Table failing_table() {
+  Table table;
+  fill_with_stubs(table, std::make_index_sequence<sizeof(Table) / sizeof(void*)>());
+  return table;
+}
+
+template <class Interface>
+ULONG STDMETHODCALLTYPE add_ref(Interface* self) {
+  return InterlockedIncrement(&reinterpret_cast<Object*>(self)->references);
+}
+// Objects of the double live as long as the process: a test's few objects are not worth freeing.
+template <class Interface>
+ULONG STDMETHODCALLTYPE release(Interface* self) {
+  return InterlockedDecrement(&reinterpret_cast<Object*>(self)->references);
+}
+
+// Answers IUnknown and the given interface ids with the object itself (a later interface's
+// table begins with its predecessors'), and records every other id asked for.
+template <class Interface, const IID*... Ids>
+HRESULT STDMETHODCALLTYPE query(Interface* self, REFIID iid, void** object) {
+  if (IsEqualIID(iid, IID_IUnknown) || (IsEqualIID(iid, *Ids) || ...)) {
+    *object = self;
+    add_ref(self);
+    return S_OK;
+  }
+  *object = nullptr;
+  return E_NOINTERFACE;
+}
+
+template <class Table, class Interface, const IID*... Ids>
+Table unknown_table() {
+  Table table = failing_table<Table>();
+  table.QueryInterface = &query<Interface, Ids...>;
+  table.AddRef = &add_ref<Interface>;
+  table.Release = &release<Interface>;
+  return table;
+}
+
+// An object of the double with the state its methods keep.
+template <class State>
+struct Made : Object, State {};
+
+template <class Interface, class State, class Table>
+Interface* make(const Table& table, const char* name, State state = {}) {
+  auto* made = new Made<State>{{&table, name, 1}, std::move(state)};
+  return reinterpret_cast<Interface*>(static_cast<Object*>(made));
+}
+
+template <class Interface, class State>
+State& state_of(Interface* self) {
+  return *static_cast<State*>(static_cast<Made<State>*>(reinterpret_cast<Object*>(self)));
+}
+
+struct Stateless {};
+
+// ---- the double's world ------------------------------------------------------------------
+
+struct Handlers {
+  ICoreWebView2WebResourceRequestedEventHandler* resource = nullptr;
+  ICoreWebView2NavigationStartingEventHandler* navigation_starting = nullptr;
+  ICoreWebView2NavigationCompletedEventHandler* navigation_completed = nullptr;
+  ICoreWebView2NewWindowRequestedEventHandler* new_window = nullptr;
+  ICoreWebView2WebMessageReceivedEventHandler* message = nullptr;
+  ICoreWebView2ProcessFailedEventHandler* process_failed = nullptr;
+};
+
+struct World {
+  HWND control = nullptr;  // on the thread that made the environment
+  HWND parent = nullptr;
+  ICoreWebView2Environment* environment = nullptr;
+  ICoreWebView2* view = nullptr;
+  Handlers handlers;
+  std::vector<std::wstring> filters;
+  std::wstring source;
+  bool page_loaded = false;
+  std::vector<std::string> script;
+  bool script_started = false;
+};
+World world;
+
+constexpr UINT run_on_thread = WM_APP + 7;
+constexpr UINT_PTR script_timer = 1;
+
+// Runs `body` on the double's thread and waits for it.
+void on_double_thread(const std::function<void()>& body) {
+  if (!world.control) return;
+  if (GetWindowThreadProcessId(world.control, nullptr) == GetCurrentThreadId()) {
+    body();
+    return;
+  }
+  SendMessageW(world.control, run_on_thread, 0, reinterpret_cast<LPARAM>(&body));
+}
+
+void run_script_step();
+
+LRESULT CALLBACK control_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == run_on_thread) {
+    (*reinterpret_cast<const std::function<void()>*>(lparam))();
+    return 0;
+  }
+  if (message == WM_TIMER && wparam == script_timer) {
+    run_script_step();
+    return 0;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+// ---- event arguments -------------------------------------------------------------------
+
+struct RequestState {
+  std::wstring uri;
+};
+HRESULT STDMETHODCALLTYPE request_get_uri(ICoreWebView2WebResourceRequest* self, LPWSTR* uri) {
+  *uri = co_string(state_of<ICoreWebView2WebResourceRequest, RequestState>(self).uri);
+  return S_OK;
+}
+const ICoreWebView2WebResourceRequestVtbl request_table = [] {
+  auto table = unknown_table<ICoreWebView2WebResourceRequestVtbl, ICoreWebView2WebResourceRequest,
+                             &IID_ICoreWebView2WebResourceRequest>();
+  table.get_Uri = &request_get_uri;
+  return table;
+}();
+
+struct ResponseState {
+  IStream* content = nullptr;
+  int status = 0;
+  std::wstring headers;
+};
+const ICoreWebView2WebResourceResponseVtbl response_table =
+    unknown_table<ICoreWebView2WebResourceResponseVtbl, ICoreWebView2WebResourceResponse,
+                  &IID_ICoreWebView2WebResourceResponse>();
+
+struct ResourceArgsState {
+  ICoreWebView2WebResourceRequest* request = nullptr;
+  ICoreWebView2WebResourceResponse* response = nullptr;
+};
+HRESULT STDMETHODCALLTYPE resource_get_request(ICoreWebView2WebResourceRequestedEventArgs* self,
+                                               ICoreWebView2WebResourceRequest** request) {
+  auto& state = state_of<ICoreWebView2WebResourceRequestedEventArgs, ResourceArgsState>(self);
+  add_ref(state.request);
+  *request = state.request;
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE resource_put_response(ICoreWebView2WebResourceRequestedEventArgs* self,
+                                                ICoreWebView2WebResourceResponse* response) {
+  add_ref(response);
+  state_of<ICoreWebView2WebResourceRequestedEventArgs, ResourceArgsState>(self).response = response;
+  return S_OK;
+}
+const ICoreWebView2WebResourceRequestedEventArgsVtbl resource_args_table = [] {
+  auto table = unknown_table<ICoreWebView2WebResourceRequestedEventArgsVtbl,
+                             ICoreWebView2WebResourceRequestedEventArgs,
+                             &IID_ICoreWebView2WebResourceRequestedEventArgs>();
+  table.get_Request = &resource_get_request;
+  table.put_Response = &resource_put_response;
+  return table;
+}();
+
+struct NavigationArgsState {
+  std::wstring uri;
+  BOOL cancel = FALSE;
+};
+HRESULT STDMETHODCALLTYPE navigation_get_uri(ICoreWebView2NavigationStartingEventArgs* self,
+                                             LPWSTR* uri) {
+  *uri = co_string(state_of<ICoreWebView2NavigationStartingEventArgs, NavigationArgsState>(self).uri);
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE navigation_put_cancel(ICoreWebView2NavigationStartingEventArgs* self,
+                                                BOOL cancel) {
+  state_of<ICoreWebView2NavigationStartingEventArgs, NavigationArgsState>(self).cancel = cancel;
+  return S_OK;
+}
+const ICoreWebView2NavigationStartingEventArgsVtbl navigation_args_table = [] {
+  auto table = unknown_table<ICoreWebView2NavigationStartingEventArgsVtbl,
+                             ICoreWebView2NavigationStartingEventArgs,
+                             &IID_ICoreWebView2NavigationStartingEventArgs>();
+  table.get_Uri = &navigation_get_uri;
+  table.put_Cancel = &navigation_put_cancel;
+  return table;
+}();
+
+struct CompletedArgsState {
+  BOOL success = TRUE;
+};
+HRESULT STDMETHODCALLTYPE completed_get_success(ICoreWebView2NavigationCompletedEventArgs* self,
+                                                BOOL* success) {
+  *success = state_of<ICoreWebView2NavigationCompletedEventArgs, CompletedArgsState>(self).success;
+  return S_OK;
+}
+const ICoreWebView2NavigationCompletedEventArgsVtbl completed_args_table = [] {
+  auto table = unknown_table<ICoreWebView2NavigationCompletedEventArgsVtbl,
+                             ICoreWebView2NavigationCompletedEventArgs,
+                             &IID_ICoreWebView2NavigationCompletedEventArgs>();
+  table.get_IsSuccess = &completed_get_success;
+  return table;
+}();
+
+struct NewWindowArgsState {
+  BOOL handled = FALSE;
+};
+HRESULT STDMETHODCALLTYPE new_window_put_handled(ICoreWebView2NewWindowRequestedEventArgs* self,
+                                                 BOOL handled) {
+  state_of<ICoreWebView2NewWindowRequestedEventArgs, NewWindowArgsState>(self).handled = handled;
+  return S_OK;
+}
+const ICoreWebView2NewWindowRequestedEventArgsVtbl new_window_args_table = [] {
+  auto table = unknown_table<ICoreWebView2NewWindowRequestedEventArgsVtbl,
+                             ICoreWebView2NewWindowRequestedEventArgs,
+                             &IID_ICoreWebView2NewWindowRequestedEventArgs>();
+  table.put_Handled = &new_window_put_handled;
+  return table;
+}();
+
+struct MessageArgsState {
+  std::wstring text;
+  std::wstring source;
+};
+HRESULT STDMETHODCALLTYPE message_get_source(ICoreWebView2WebMessageReceivedEventArgs* self,
+                                             LPWSTR* source) {
+  *source = co_string(state_of<ICoreWebView2WebMessageReceivedEventArgs, MessageArgsState>(self).source);
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE message_as_string(ICoreWebView2WebMessageReceivedEventArgs* self,
+                                            LPWSTR* text) {
+  *text = co_string(state_of<ICoreWebView2WebMessageReceivedEventArgs, MessageArgsState>(self).text);
+  return S_OK;
+}
+const ICoreWebView2WebMessageReceivedEventArgsVtbl message_args_table = [] {
+  auto table = unknown_table<ICoreWebView2WebMessageReceivedEventArgsVtbl,
+                             ICoreWebView2WebMessageReceivedEventArgs,
+                             &IID_ICoreWebView2WebMessageReceivedEventArgs>();
+  table.get_Source = &message_get_source;
+  table.TryGetWebMessageAsString = &message_as_string;
+  return table;
+}();
+
+struct FailedArgsState {
+  COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
+};
+HRESULT STDMETHODCALLTYPE failed_get_kind(ICoreWebView2ProcessFailedEventArgs* self,
+                                          COREWEBVIEW2_PROCESS_FAILED_KIND* kind) {
+  *kind = state_of<ICoreWebView2ProcessFailedEventArgs, FailedArgsState>(self).kind;
+  return S_OK;
+}
+const ICoreWebView2ProcessFailedEventArgsVtbl failed_args_table = [] {
+  auto table = unknown_table<ICoreWebView2ProcessFailedEventArgsVtbl,
+                             ICoreWebView2ProcessFailedEventArgs,
+                             &IID_ICoreWebView2ProcessFailedEventArgs>();
+  table.get_ProcessFailedKind = &failed_get_kind;
+  return table;
+}();
+
+// ---- playing the page ------------------------------------------------------------------
+
+bool matches_filter(const std::wstring& uri) {
+  for (const std::wstring& filter : world.filters) {
+    const std::wstring prefix = filter.ends_with(L'*') ? filter.substr(0, filter.size() - 1) : filter;
+    if (uri.starts_with(prefix)) return true;
+  }
+  return false;
+}
+
+ResponseState* request(const std::wstring& uri) {
+  if (!world.handlers.resource || !matches_filter(uri)) return nullptr;
+  auto* request_object = make<ICoreWebView2WebResourceRequest>(request_table, "WebResourceRequest",
+                                                               RequestState{uri});
+  auto* args = make<ICoreWebView2WebResourceRequestedEventArgs>(
+      resource_args_table, "WebResourceRequestedEventArgs", ResourceArgsState{request_object});
+  world.handlers.resource->lpVtbl->Invoke(world.handlers.resource, world.view, args);
+  auto* response = state_of<ICoreWebView2WebResourceRequestedEventArgs, ResourceArgsState>(args).response;
+  return response ? &state_of<ICoreWebView2WebResourceResponse, ResponseState>(response) : nullptr;
+}
+
+int navigation_starting(const std::wstring& uri) {
+  if (!world.handlers.navigation_starting) return -1;
+  auto* args = make<ICoreWebView2NavigationStartingEventArgs>(
+      navigation_args_table, "NavigationStartingEventArgs", NavigationArgsState{uri});
+  world.handlers.navigation_starting->lpVtbl->Invoke(world.handlers.navigation_starting,
+                                                     world.view, args);
+  return state_of<ICoreWebView2NavigationStartingEventArgs, NavigationArgsState>(args).cancel ? 1 : 0;
+}
+
+int post(const std::wstring& text, const std::wstring& source) {
+  if (!world.handlers.message) return -1;
+  auto* args = make<ICoreWebView2WebMessageReceivedEventArgs>(
+      message_args_table, "WebMessageReceivedEventArgs", MessageArgsState{text, source});
+  return world.handlers.message->lpVtbl->Invoke(world.handlers.message, world.view, args);
+}
+
+// A navigation as the runtime makes it: starting (which the shell may cancel), the document
+// requested, then completed.
+void load(const std::wstring& uri) {
+  if (navigation_starting(uri) == 1) {
+    record("navigation cancelled " + narrow(uri.c_str()));
+    return;
+  }
+  world.source = uri;
+  if (ResponseState* document = request(uri)) {
+    record("document " + std::to_string(document->status));
+  }
+  if (!world.handlers.navigation_completed) return;
+  auto* args = make<ICoreWebView2NavigationCompletedEventArgs>(
+      completed_args_table, "NavigationCompletedEventArgs", CompletedArgsState{TRUE});
+  world.handlers.navigation_completed->lpVtbl->Invoke(world.handlers.navigation_completed,
+                                                      world.view, args);
+  world.page_loaded = true;
+  if (!world.script.empty() && !world.script_started) {
+    world.script_started = true;
+    SetTimer(world.control, script_timer, 200, nullptr);
+  }
+}
+
+void run_script_step() {
+  if (world.script.empty()) {
+    KillTimer(world.control, script_timer);
+    return;
+  }
+  const std::string step = world.script.front();
+  world.script.erase(world.script.begin());
+  record("step " + step);
+  if (step.starts_with("post ")) {
+    post(widen(step.substr(5)), world.source);
+  } else if (step == "close") {
+    PostMessageW(world.parent, WM_CLOSE, 0, 0);
+  } else if (step == "visible") {
+    record(std::string("visible ") + (IsWindowVisible(world.parent) ? "1" : "0"));
+  }
+}
+
+// ---- the web view ----------------------------------------------------------------------
+
+HRESULT STDMETHODCALLTYPE settings_query(ICoreWebView2Settings* self, REFIID iid, void** object) {
+  // The runtime this double plays is older than the caption-region support.
+  if (IsEqualIID(iid, IID_ICoreWebView2Settings9)) record("QueryInterface Settings9");
+  return query<ICoreWebView2Settings, &IID_ICoreWebView2Settings>(self, iid, object);
+}
+const ICoreWebView2SettingsVtbl settings_table = [] {
+  auto table = unknown_table<ICoreWebView2SettingsVtbl, ICoreWebView2Settings,
+                             &IID_ICoreWebView2Settings>();
+  table.QueryInterface = &settings_query;
+  return table;
+}();
+
+HRESULT STDMETHODCALLTYPE view_get_settings(ICoreWebView2*, ICoreWebView2Settings** settings) {
+  *settings = make<ICoreWebView2Settings>(settings_table, "ICoreWebView2Settings", Stateless{});
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE view_get_source(ICoreWebView2*, LPWSTR* uri) {
+  *uri = co_string(world.source);
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE view_navigate(ICoreWebView2*, LPCWSTR uri) {
+  record("Navigate " + narrow(uri));
+  // Later, from the loop, as the runtime does.
+  auto* target = new std::wstring(uri);
+  PostMessageW(world.control, run_on_thread, 0,
+               reinterpret_cast<LPARAM>(new std::function<void()>([target] {
+                 load(*target);
+                 delete target;
+               })));
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE view_reload(ICoreWebView2*) {
+  record("Reload");
+  std::wstring uri = world.source;
+  PostMessageW(world.control, run_on_thread, 0,
+               reinterpret_cast<LPARAM>(new std::function<void()>([uri] { load(uri); })));
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE view_add_script(ICoreWebView2*, LPCWSTR script,
+                                          ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler*) {
+  const std::string text = narrow(script);
+  record("AddScriptToExecuteOnDocumentCreated" +
+         std::string(text.find("__SETUP_SHELL__") != std::string::npos ? " bridge" : "") +
+         std::string(text.find("const nativeDrag = false;") != std::string::npos ? " drag-messages" : ""));
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE view_add_filter(ICoreWebView2*, const LPCWSTR uri,
+                                          const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
+  record("AddWebResourceRequestedFilter " + narrow(uri) + " " + std::to_string(context));
+  world.filters.emplace_back(uri);
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE view_post_json(ICoreWebView2*, LPCWSTR json) {
+  record("PostWebMessageAsJson " + narrow(json));
+  return S_OK;
+}
+
+template <class Handler, Handler* Handlers::*Slot>
+HRESULT STDMETHODCALLTYPE view_add_handler(ICoreWebView2*, Handler* handler,
+                                           EventRegistrationToken* token) {
+  handler->lpVtbl->AddRef(handler);
+  world.handlers.*Slot = handler;
+  token->value = reinterpret_cast<INT64>(handler);
+  return S_OK;
+}
+
+const ICoreWebView2Vtbl view_table = [] {
+  auto table = unknown_table<ICoreWebView2Vtbl, ICoreWebView2, &IID_ICoreWebView2>();
+  table.get_Settings = &view_get_settings;
+  table.get_Source = &view_get_source;
+  table.Navigate = &view_navigate;
+  table.Reload = &view_reload;
+  table.AddScriptToExecuteOnDocumentCreated = &view_add_script;
+  table.AddWebResourceRequestedFilter = &view_add_filter;
+  table.PostWebMessageAsJson = &view_post_json;
+  table.add_WebResourceRequested =
+      &view_add_handler<ICoreWebView2WebResourceRequestedEventHandler, &Handlers::resource>;
+  table.add_NavigationStarting =
+      &view_add_handler<ICoreWebView2NavigationStartingEventHandler, &Handlers::navigation_starting>;
+  table.add_NavigationCompleted =
+      &view_add_handler<ICoreWebView2NavigationCompletedEventHandler, &Handlers::navigation_completed>;
+  table.add_NewWindowRequested =
+      &view_add_handler<ICoreWebView2NewWindowRequestedEventHandler, &Handlers::new_window>;
+  table.add_WebMessageReceived =
+      &view_add_handler<ICoreWebView2WebMessageReceivedEventHandler, &Handlers::message>;
+  table.add_ProcessFailed =
+      &view_add_handler<ICoreWebView2ProcessFailedEventHandler, &Handlers::process_failed>;
+  return table;
+}();
+
+// ---- the controller --------------------------------------------------------------------
+
+HRESULT STDMETHODCALLTYPE controller_put_visible(ICoreWebView2Controller2*, BOOL visible) {
+  record("put_IsVisible " + std::to_string(visible));
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE controller_put_bounds(ICoreWebView2Controller2*, RECT bounds) {
+  record("put_Bounds " + std::to_string(bounds.right - bounds.left) + "x" +
+         std::to_string(bounds.bottom - bounds.top));
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE controller_move_focus(ICoreWebView2Controller2*,
+                                                COREWEBVIEW2_MOVE_FOCUS_REASON) {
+  record("MoveFocus");
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE controller_parent_moved(ICoreWebView2Controller2*) { return S_OK; }
+HRESULT STDMETHODCALLTYPE controller_close(ICoreWebView2Controller2*) {
+  record("Close");
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE controller_get_view(ICoreWebView2Controller2*, ICoreWebView2** view) {
+  add_ref(world.view);
+  *view = world.view;
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE controller_put_background(ICoreWebView2Controller2*,
+                                                    COREWEBVIEW2_COLOR colour) {
+  record("put_DefaultBackgroundColor " + std::to_string(colour.R) + "," + std::to_string(colour.G) +
+         "," + std::to_string(colour.B) + "," + std::to_string(colour.A));
+  return S_OK;
+}
+const ICoreWebView2Controller2Vtbl controller_table = [] {
+  auto table = unknown_table<ICoreWebView2Controller2Vtbl, ICoreWebView2Controller2,
+                             &IID_ICoreWebView2Controller, &IID_ICoreWebView2Controller2>();
+  table.put_IsVisible = &controller_put_visible;
+  table.put_Bounds = &controller_put_bounds;
+  table.MoveFocus = &controller_move_focus;
+  table.NotifyParentWindowPositionChanged = &controller_parent_moved;
+  table.Close = &controller_close;
+  table.get_CoreWebView2 = &controller_get_view;
+  table.put_DefaultBackgroundColor = &controller_put_background;
+  return table;
+}();
+
+// ---- the environment -------------------------------------------------------------------
+
+HRESULT STDMETHODCALLTYPE environment_create_controller(
+    ICoreWebView2Environment*, HWND parent,
+    ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) {
+  char class_name[64] = {};
+  GetClassNameA(parent, class_name, sizeof class_name);
+  record(std::string("CreateCoreWebView2Controller ") + class_name);
+  world.parent = parent;
+  world.handlers = {};
+  world.filters.clear();
+  world.page_loaded = false;
+  world.view = make<ICoreWebView2>(view_table, "ICoreWebView2", Stateless{});
+  auto* controller = make<ICoreWebView2Controller2>(controller_table, "ICoreWebView2Controller2", Stateless{});
+  return handler->lpVtbl->Invoke(handler, S_OK,
+                                 reinterpret_cast<ICoreWebView2Controller*>(controller));
+}
+HRESULT STDMETHODCALLTYPE environment_create_response(ICoreWebView2Environment*, IStream* content,
+                                                      int status, LPCWSTR, LPCWSTR headers,
+                                                      ICoreWebView2WebResourceResponse** response) {
+  if (content) IStream_AddRef(content);
+  *response = make<ICoreWebView2WebResourceResponse>(response_table, "WebResourceResponse",
+                                                     ResponseState{content, status, headers});
+  return S_OK;
+}
+const ICoreWebView2EnvironmentVtbl environment_table = [] {
+  auto table = unknown_table<ICoreWebView2EnvironmentVtbl, ICoreWebView2Environment,
+                             &IID_ICoreWebView2Environment>();
+  table.CreateCoreWebView2Controller = &environment_create_controller;
+  table.CreateWebResourceResponse = &environment_create_response;
+  return table;
+}();
+
+std::vector<std::string> script_from_environment() {
+  std::vector<std::string> steps;
+  if (const char* text = std::getenv("NYXOL_RUNTIME_DOUBLE_SCRIPT")) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty()) steps.push_back(line);
+    }
+  }
+  return steps;
+}
+
+int copy_out(const std::string& text, char* buffer, int capacity) {
+  if (buffer && capacity > 0) {
+    const std::size_t count = std::min<std::size_t>(text.size(), capacity - 1);
+    std::memcpy(buffer, text.data(), count);
+    buffer[count] = '\0';
+  }
+  return static_cast<int>(text.size());
+}
+
+}  // namespace
+
+// ---- the runtime library's own exports ---------------------------------------------------
+
+extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE CreateWebViewEnvironmentWithOptionsInternal(
+    bool check_runtime, int runtime_type, PCWSTR data_folder, IUnknown* options,
+    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+  std::string arguments = "(none)";
+  if (options) {
+    ICoreWebView2EnvironmentOptions* typed = nullptr;
+    if (SUCCEEDED(options->lpVtbl->QueryInterface(options, IID_ICoreWebView2EnvironmentOptions,
+                                                  reinterpret_cast<void**>(&typed)))) {
+      LPWSTR text = nullptr;
+      typed->lpVtbl->get_AdditionalBrowserArguments(typed, &text);
+      arguments = narrow(text);
+      CoTaskMemFree(text);
+      typed->lpVtbl->Release(typed);
+    }
+  }
+  record("CreateEnvironment check=" + std::to_string(check_runtime) + " type=" +
+         std::to_string(runtime_type) + " folder=" + narrow(data_folder) + " arguments=" + arguments);
+  if (!world.control) {
+    WNDCLASSW control_class{};
+    control_class.lpfnWndProc = control_procedure;
+    control_class.hInstance = GetModuleHandleW(nullptr);
+    control_class.lpszClassName = L"NyxolRuntimeDoubleControl";
+    RegisterClassW(&control_class);
+    world.control = CreateWindowW(control_class.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                  nullptr, control_class.hInstance, nullptr);
+    world.script = script_from_environment();
+  }
+  world.environment = make<ICoreWebView2Environment>(environment_table, "ICoreWebView2Environment", Stateless{});
+  return handler->lpVtbl->Invoke(handler, S_OK, world.environment);
+}
+
+extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE DllCanUnloadNow() { return S_FALSE; }
+
+// ---- what tests ask of the double --------------------------------------------------------
+
+int runtime_double_log(char* buffer, int capacity) {
+  std::string text;
+  {
+    std::lock_guard lock(log_lock);
+    for (const std::string& line : log_lines) text += line + "\n";
+  }
+  return copy_out(text, buffer, capacity);
+}
+
+int runtime_double_page_loaded() {
+  int loaded = 0;
+  on_double_thread([&] { loaded = world.page_loaded ? 1 : 0; });
+  return loaded;
+}
+
+int runtime_double_post(const char* text, const char* source) {
+  int result = -1;
+  on_double_thread([&] { result = post(widen(text), widen(source)); });
+  return result;
+}
+
+int runtime_double_navigate(const char* uri) {
+  int result = -1;
+  on_double_thread([&] { result = navigation_starting(widen(uri)); });
+  return result;
+}
+
+int runtime_double_new_window(const char* uri) {
+  int result = -1;
+  on_double_thread([&] {
+    if (!world.handlers.new_window) return;
+    (void)uri;
+    auto* args = make<ICoreWebView2NewWindowRequestedEventArgs>(
+        new_window_args_table, "NewWindowRequestedEventArgs", NewWindowArgsState{});
+    world.handlers.new_window->lpVtbl->Invoke(world.handlers.new_window, world.view, args);
+    result = state_of<ICoreWebView2NewWindowRequestedEventArgs, NewWindowArgsState>(args).handled ? 1 : 0;
+  });
+  return result;
+}
+
+int runtime_double_request(const char* uri, char* headers, int headers_capacity,
+                           unsigned char* body, int body_capacity, int* body_size) {
+  int status = 0;
+  on_double_thread([&] {
+    ResponseState* response = request(widen(uri));
+    if (!response) return;
+    status = response->status;
+    copy_out(narrow(response->headers.c_str()), headers, headers_capacity);
+    STATSTG stat{};
+    IStream_Stat(response->content, &stat, STATFLAG_NONAME);
+    *body_size = static_cast<int>(stat.cbSize.QuadPart);
+    LARGE_INTEGER start{};
+    IStream_Seek(response->content, start, STREAM_SEEK_SET, nullptr);
+    ULONG read = 0;
+    IStream_Read(response->content, body, static_cast<ULONG>(std::min(*body_size, body_capacity)), &read);
+  });
+  return status;
+}
+
+void runtime_double_fail_process(int kind) {
+  on_double_thread([&] {
+    if (!world.handlers.process_failed) return;
+    auto* args = make<ICoreWebView2ProcessFailedEventArgs>(
+        failed_args_table, "ProcessFailedEventArgs",
+        FailedArgsState{static_cast<COREWEBVIEW2_PROCESS_FAILED_KIND>(kind)});
+    world.handlers.process_failed->lpVtbl->Invoke(world.handlers.process_failed, world.view, args);
+  });
+}

@@ -1,0 +1,32 @@
+// The test double of the web view runtime's library: what a test asks of it beyond the runtime's
+// own entry point. Every call runs on the thread that created the environment (the shell's main
+// thread) and waits for it there, so a test may call from a thread of its own. Texts are UTF-8.
+#pragma once
+
+#include <cstdint>
+
+#ifdef NYXOL_RUNTIME_DOUBLE
+#define NYXOL_DOUBLE_API extern "C" __declspec(dllexport)
+#else
+#define NYXOL_DOUBLE_API extern "C" __declspec(dllimport)
+#endif
+
+// The calls the double has received, one line each, oldest first; copies up to `capacity` bytes
+// and answers the whole length.
+NYXOL_DOUBLE_API int runtime_double_log(char* buffer, int capacity);
+// Whether the page has loaded since the last look (the first navigation completed).
+NYXOL_DOUBLE_API int runtime_double_page_loaded(void);
+// The page posts `text` from the document at `source`; answers the handler's result (or -1 when
+// the shell has no message handler).
+NYXOL_DOUBLE_API int runtime_double_post(const char* text, const char* source);
+// A navigation to `uri` starts: 1 when the shell cancelled it, 0 when not, -1 without a handler.
+NYXOL_DOUBLE_API int runtime_double_navigate(const char* uri);
+// The page asks for a new window: 1 when the shell handled it (so none opens), 0 when not.
+NYXOL_DOUBLE_API int runtime_double_new_window(const char* uri);
+// The page requests `uri`: the response's status (0 when the shell gave none) and its headers and
+// body, each copied up to its capacity; the body's whole size in `body_size`.
+NYXOL_DOUBLE_API int runtime_double_request(const char* uri, char* headers, int headers_capacity,
+                                            unsigned char* body, int body_capacity,
+                                            int* body_size);
+// A process of the runtime fails, of the given COREWEBVIEW2_PROCESS_FAILED_KIND.
+NYXOL_DOUBLE_API void runtime_double_fail_process(int kind);

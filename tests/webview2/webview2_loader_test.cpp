@@ -1,0 +1,68 @@
+// Finding the installed runtime: the registry keys the runtime's installer writes, the version in
+// the folder's name, and the library in it.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "runtime_registration.h"
+#include "shell/webview2/webview2.loader.h"
+
+namespace nyxol::webview2_test {
+namespace {
+
+using shell::webview2::find_installed_runtime;
+using shell::webview2::parse_runtime_version;
+using shell::webview2::RuntimeLibrary;
+using shell::webview2::RuntimeVersion;
+
+TEST(RuntimeVersionTest, ReadsFourNumbersAndNothingElse) {
+  EXPECT_EQ(parse_runtime_version("120.0.2210.91"), (RuntimeVersion{{120, 0, 2210, 91}}));
+  for (const char* bad : {"", "120", "120.0.2210", "120.0.2210.91.1", "120.0.2210.x", "120..2210.91",
+                          "120.0.2210.91 ", "-1.0.0.0"}) {
+    EXPECT_FALSE(parse_runtime_version(bad)) << bad;
+  }
+  EXPECT_LT(*parse_runtime_version("88.0.705.50"), shell::webview2::minimum_runtime_version);
+  EXPECT_LT(*parse_runtime_version("89.0.774.9"), shell::webview2::minimum_runtime_version);
+  EXPECT_GE(*parse_runtime_version("89.0.774.44"), shell::webview2::minimum_runtime_version);
+}
+
+class RuntimeLookupTest : public ::testing::Test {
+ protected:
+  void SetUp() override { forget_runtimes(); }
+  void TearDown() override { forget_runtimes(); }
+};
+
+TEST_F(RuntimeLookupTest, FindsTheFirstUsableRuntimeByChannel) {
+  const std::string current = runtime_folder(NYXOL_CURRENT_RUNTIME);
+  const std::string old = runtime_folder(NYXOL_OLD_RUNTIME);
+  const std::string empty = runtime_folder("121.0.0.0");  // no library there
+  struct Case {
+    const char* what;
+    std::optional<std::string> stable, beta;
+    std::optional<std::string> found;
+  };
+  const Case cases[] = {
+      {"nothing registered", std::nullopt, std::nullopt, std::nullopt},
+      {"a current stable runtime", current, std::nullopt, current},
+      {"a trailing separator", current + "\\", std::nullopt, current},
+      {"only a runtime too old", old, std::nullopt, std::nullopt},
+      {"a folder without the library", empty, std::nullopt, std::nullopt},
+      {"stable too old, beta current", old, current, current},
+      {"a folder that names no version", handover::native_path(NYXOL_RUNTIME_ROOT), std::nullopt,
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    forget_runtimes();
+    if (c.stable) register_runtime(kStableChannel, *c.stable);
+    if (c.beta) register_runtime(kBetaChannel, *c.beta);
+    auto runtime = find_installed_runtime();
+    ASSERT_EQ(runtime.has_value(), c.found.has_value());
+    if (!runtime) continue;
+    EXPECT_EQ(win32::to_utf8(runtime->library), *c.found + "\\EBWebView\\x64\\EmbeddedBrowserWebView.dll");
+    EXPECT_TRUE(RuntimeLibrary::load(*runtime).has_value()) << "the entry point was not found";
+  }
+}
+
+}  // namespace
+}  // namespace nyxol::webview2_test

@@ -1,0 +1,126 @@
+// The whole setup executable under Wine with the runtime double registered: the way from the
+// runtime check to the window, the real page served, a page call ending the process, and a close
+// request during a run. The setup carries the recording payload (tests/handover/payload_probe.cpp).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "runtime_registration.h"
+
+namespace nyxol::webview2_test {
+namespace {
+
+using namespace std::chrono_literals;
+using handover::native_path;
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class WebView2SetupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    forget_runtimes();
+    register_presence(NYXOL_CURRENT_RUNTIME);
+    environment.set("NYXOL_HANDOVER_RECORD", record_file().string());
+    environment.set("NYXOL_RUNTIME_DOUBLE_LOG", log_file().string());
+    environment.set_temp_folder(sandbox.string());
+  }
+  void TearDown() override { forget_runtimes(); }
+
+  fs::path record_file() const { return sandbox / "record.txt"; }
+  fs::path log_file() const { return sandbox / "runtime.log"; }
+  std::string runtime_log() const { return read_file(log_file()); }
+  std::unique_ptr<platform::ChildProcess> start(const std::string& tail) {
+    const std::string program = native_path(handover::kProbeSetup);
+    auto child = platform.spawn({program, tail, "\"" + program + "\"" + (tail.empty() ? "" : " " + tail)});
+    return child ? std::move(*child) : nullptr;
+  }
+
+  handover::Sandbox sandbox_folder;
+  const fs::path sandbox = sandbox_folder.path();
+  handover::ScopedEnvironment environment{sandbox};
+  handover::NativePlatform platform = handover::make_platform();
+};
+
+TEST_F(WebView2SetupTest, WithoutAUsableRuntimeThePayloadsWizardTakesOver) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> registered;
+  };
+  const Case cases[] = {
+      {"registered as present, but not installed", std::nullopt},
+      {"installed, but too old", runtime_folder(NYXOL_OLD_RUNTIME)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    forget_runtimes();
+    register_presence(NYXOL_CURRENT_RUNTIME);
+    if (c.registered) register_runtime(kStableChannel, *c.registered);
+    fs::remove(record_file());
+    auto setup = start("/EXIT=6");
+    ASSERT_TRUE(setup);
+    EXPECT_EQ(setup->wait(), 6);
+    EXPECT_EQ(handover::read_record(record_file())["arguments"], "/EXIT=6") << "the payload did not run";
+    EXPECT_EQ(runtime_log().find("CreateEnvironment"), std::string::npos) << "the runtime was used";
+  }
+}
+
+TEST_F(WebView2SetupTest, TheRealPageLoadsAndACallFromItEndsTheSetupWithItsCode) {
+  register_runtime(kStableChannel, runtime_folder(NYXOL_CURRENT_RUNTIME));
+  environment.set("NYXOL_RUNTIME_DOUBLE_SCRIPT", R"(post {"id":1,"cmd":"setup_exit","args":{"code":3}})");
+  auto setup = start("");
+  ASSERT_TRUE(setup);
+  EXPECT_EQ(setup->wait(), 3);
+  EXPECT_FALSE(fs::exists(record_file())) << "the payload ran";
+  const std::string log = runtime_log();
+  EXPECT_NE(log.find("folder=" + native_path(sandbox.string()) + "\\NyxolLauncherSetup-webview "),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Navigate https://setup.nyxol.invalid/setup.html\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("put_Bounds 1040x660\n"), std::string::npos) << log;
+  // The embedded page, decompressed and served: its document answered 200.
+  EXPECT_NE(log.find("document 200\n"), std::string::npos) << log;
+}
+
+TEST_F(WebView2SetupTest, ACloseDuringAnUpdateRunHidesTheWindowAndTheRunsEndEndsTheSetup) {
+  register_runtime(kStableChannel, runtime_folder(NYXOL_CURRENT_RUNTIME));
+  environment.set("NYXOL_RUNTIME_DOUBLE_SCRIPT",
+                  "post {\"id\":1,\"cmd\":\"setup_ready\",\"args\":{}}\nvisible\nclose\nvisible\n");
+  const fs::path hold = sandbox / "release-payload";
+  auto setup = start("/UPDATE /HOLD=" + native_path(hold.string()) + " /EXIT=4");
+  ASSERT_TRUE(setup);
+  // Whatever this test finds, the held payload and with it the setup end with it.
+  struct Release {
+    fs::path hold;
+    ~Release() { std::ofstream(hold) << "go"; }
+  } release{hold};
+
+  bool hidden = false;
+  for (int i = 0; i < 1000 && !hidden; ++i) {
+    std::this_thread::sleep_for(20ms);
+    const std::string log = runtime_log();
+    const std::size_t closed = log.find("step close");
+    hidden = closed != std::string::npos && log.find("visible 0", closed) != std::string::npos;
+  }
+  const std::string log = runtime_log();
+  ASSERT_TRUE(hidden) << log;
+  const std::size_t shown = log.find("visible 1\n");
+  EXPECT_TRUE(shown != std::string::npos && shown < log.find("step close")) << "not shown by the page first\n" << log;
+  EXPECT_NE(log.find("Navigate https://setup.nyxol.invalid/setup.html#/update\n"), std::string::npos);
+  EXPECT_NE(log.find("put_Bounds 460x220\n"), std::string::npos) << log;
+  EXPECT_FALSE(setup->try_exit_code()) << "the setup ended while its run was going";
+
+  std::ofstream(hold) << "go";
+  EXPECT_EQ(setup->wait(), 4);
+}
+
+}  // namespace
+}  // namespace nyxol::webview2_test

@@ -18,20 +18,23 @@ export interface SetupAppProps {
 
 export function SetupApp({ info }: SetupAppProps) {
   const [installing, setInstalling] = useState(false);
+  const [skyCovered, setSkyCovered] = useState(false);
   const onInstallingChange = useCallback((value: boolean) => setInstalling(value), []);
+  const onCoveredChange = useCallback((value: boolean) => setSkyCovered(value), []);
   useReadySignal(pageReady);
 
   return (
     <VisualsProvider settings={setupVisuals}>
       <TooltipProvider>
-        <DynamicBackground background={setupVisuals.background} theme="dark" animated fps={30} />
+        {/* Behind the intro or the tour the sky holds still: every frame goes to what is watched. */}
+        <DynamicBackground background={setupVisuals.background} theme="dark" animated paused={skyCovered} fps={30} />
         {info.mode === 'update' ? (
           <UpdateView info={info} />
         ) : (
           <div className="setup">
             <SetupTitlebar closable={!installing} />
             <main className="setup__body">
-              <SetupFlow info={info} onInstallingChange={onInstallingChange} />
+              <SetupFlow info={info} onInstallingChange={onInstallingChange} onCoveredChange={onCoveredChange} />
             </main>
           </div>
         )}

@@ -7,7 +7,7 @@ import { SetupIntro } from '../intro/SetupIntro';
 import { prefersReducedMotion } from '../reducedMotion';
 import { Tour } from '../tour/Tour';
 import { firstScreen, installKind } from './facts';
-import { isInstalling } from './flowState';
+import { isInstalling, isSkyCovered } from './flowState';
 import { DoneCard, FailedCard, InstallingCard } from './ResultCards';
 import { useFlow } from './useFlow';
 import { WelcomeForm, type FormValues } from './WelcomeForm';
@@ -16,10 +16,12 @@ export interface SetupFlowProps {
   info: SetupInfo;
   /** Told whenever a run comes on screen or leaves it (and once at mount). */
   onInstallingChange(installing: boolean): void;
+  /** Told whenever the intro or the tour starts or stops covering the window (and once at mount). */
+  onCoveredChange?(covered: boolean): void;
 }
 
 /** An ordinary run in install mode: intro, form, progress beside the tour, result. */
-export function SetupFlow({ info, onInstallingChange }: SetupFlowProps) {
+export function SetupFlow({ info, onInstallingChange, onCoveredChange }: SetupFlowProps) {
   const kind = useMemo(() => installKind(info), [info]);
   const [start] = useState(() => firstScreen(kind, prefersReducedMotion()));
   const { state, dispatch, actions } = useFlow(setupBridge, kind, start);
@@ -34,6 +36,8 @@ export function SetupFlow({ info, onInstallingChange }: SetupFlowProps) {
 
   const installing = isInstalling(state);
   useEffect(() => onInstallingChange(installing), [installing, onInstallingChange]);
+  const covered = isSkyCovered(state);
+  useEffect(() => onCoveredChange?.(covered), [covered, onCoveredChange]);
 
   const openTour = kind.existing ? undefined : () => dispatch({ type: 'tourOpened' });
   const launchAndClose = () => void actions.launchAndClose();

@@ -75,3 +75,10 @@ export function flowStep(state: FlowState, event: FlowEvent): FlowStep {
 
 /** The caption's close control is held back exactly while a run is on screen. */
 export const isInstalling = (state: FlowState) => state.screen === 'installing';
+
+/**
+ * Whether the window's sky is hidden behind the intro or the tour: its motion is then paused, so
+ * the frames go to what the user is watching.
+ */
+export const isSkyCovered = (state: FlowState) =>
+  state.screen === 'intro' || (state.tourOpen && (state.screen === 'installing' || state.screen === 'done'));

@@ -4,7 +4,7 @@ SHELL := /bin/bash
 JOBS  ?= $(shell nproc)
 CMAKE_WERROR := $(if $(CI),-DNYXOL_WERROR=ON,)
 
-.PHONY: all bootstrap page linux windows tsan run test bench clean \
+.PHONY: all bootstrap page linux windows tsan run test bench screens clean \
         test-host test-tsan test-windows test-page test-browser test-e2e \
         fuzz-build fuzz test-fuzz
 
@@ -70,6 +70,10 @@ test-fuzz: fuzz-build
 
 bench: linux
 	bash bench/run.sh
+
+# Every screen of the page in its three languages, as PNG files under build/screens/.
+screens: page
+	cd page && node tools/screens.mjs ../build/screens
 
 clean:
 	rm -rf build page/dist

@@ -1,6 +1,8 @@
-// Plays a harness page in headless Chromium and records, in the page itself, the time between
-// animation frames and every task that held the main thread for more than 50 ms.
-// Run from page/ (bench/page-frames/run.sh builds the harness pages first).
+// Plays the page's animated pieces in headless Chromium and records, in the page itself, the time
+// between animation frames and every task that held the main thread for more than 50 ms. The intro
+// and the tour are measured on the built setup page (page/dist, preview mode) as they are mounted
+// for real, from the moment each starts to move; the sky on its harness page.
+// Run from page/ (bench/page-frames/run.sh builds the pages first).
 import { existsSync } from 'node:fs';
 import { availableParallelism, loadavg } from 'node:os';
 import { resolve } from 'node:path';
@@ -9,12 +11,33 @@ import { serve } from '../../page/tests/browser/server.mjs';
 
 const viewport = { width: 1040, height: 660 };
 const targets = [
-  // The intro lasts four seconds from its start, which is its page's start; a little more covers
-  // its exit.
-  { name: 'intro', root: 'dist-dev/intro', path: '/intro.html', settle: 0, seconds: 4.5 },
+  // The intro plays four seconds from its start (after the page's first painted frames and the
+  // ready answer), its exit included.
+  {
+    name: 'intro',
+    root: 'dist',
+    path: '/setup.html',
+    seconds: 4,
+    start: (page) => page.locator('.intro[data-started]').waitFor(),
+  },
+  // The tour from its first scene through the reveal of the second (4.88 s to 5.6 s) and on; the
+  // slow preview run keeps the installation going all the while.
+  {
+    name: 'tour',
+    root: 'dist',
+    path: '/setup.html#slow',
+    seconds: 7,
+    start: async (page) => {
+      await page.locator('.intro[data-started]').waitFor();
+      await page.keyboard.press('Space');
+      await page.locator('.intro').waitFor({ state: 'detached' });
+      await page.locator('.setup__card .qo-btn--primary').click();
+      await page.locator('.tour').waitFor();
+    },
+  },
   // The sky's hills step at 30 frames per second for as long as the page is open: measured once
   // the page has settled after loading.
-  { name: 'background', root: 'dist-dev/sky', path: '/sky.html', settle: 1, seconds: 6 },
+  { name: 'background', root: 'dist-dev/sky', path: '/sky.html', seconds: 6, start: (page) => page.waitForTimeout(1000) },
 ];
 
 /** Installed before any page script: a frame-time log and a long-task log. */
@@ -47,16 +70,18 @@ const browser = await launchChromium();
 
 try {
   for (const target of targets) {
-    if (!existsSync(resolve(target.root, target.path.slice(1)))) continue;
+    if (!existsSync(resolve(target.root, target.path.slice(1).replace(/#.*/, '')))) continue;
     const server = await serve(resolve(target.root));
     const context = await browser.newContext({ viewport });
     try {
       const page = await context.newPage();
       await page.addInitScript(recordFrames);
       await page.goto(`${server.origin}${target.path}`);
-      await page.waitForTimeout((target.settle + target.seconds) * 1000);
+      await target.start(page);
+      const from = await page.evaluate(() => performance.now());
+      await page.waitForTimeout(target.seconds * 1000);
       const log = await page.evaluate(() => globalThis.__frameLog);
-      const measured = (entries) => entries.filter(({ at }) => at >= target.settle * 1000).map(({ ms }) => ms);
+      const measured = (entries) => entries.filter(({ at }) => at >= from).map(({ ms }) => ms);
       const frames = measured(log.frames);
       const longTasks = measured(log.longTasks);
       const mean = frames.reduce((sum, ms) => sum + ms, 0) / frames.length;

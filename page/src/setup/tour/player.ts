@@ -3,7 +3,7 @@ import { cameraAt, coverSize, mapPoint, placeCamera, type Placement, type Size }
 import { firstStart, pointerAt, pointerPressed } from './pointer';
 import { cellDrawing, cellProgress, revealCells, type RevealCell } from './reveal';
 import type { Point, Scene } from './scenes';
-import { spotlightOpacity, spotlightRect } from './spotlight';
+import { spotlightOpacity, spotlightRect, spotlightTransform } from './spotlight';
 import { tourLength, tourTiming } from './timing';
 
 /** The stage's moving parts, written on every frame. */
@@ -55,6 +55,8 @@ export class TourPlayer {
   private from: Point | null = null;
   private spread: { index: number; cells: RevealCell[] } | null = null;
   private stage: Size = { width: 0, height: 0 };
+  /** The spotlight's laid-out size; null until the scene and the stage size are known. */
+  private spotBase: { w: number; h: number } | null = null;
   private cover: Size = { width: 0, height: 0 };
   private readonly context: CanvasRenderingContext2D | null;
   private readonly fillValues: number[];
@@ -92,6 +94,7 @@ export class TourPlayer {
       picture.style.height = `${this.cover.height}px`;
     }
     this.spread = null;
+    this.spotBase = null;
   }
 
   frame(now: number): void {
@@ -125,6 +128,7 @@ export class TourPlayer {
       else picture.removeAttribute('data-active');
     });
     this.from = this.cursor;
+    this.spotBase = null;
     this.pressed = local > tourTiming.press;
     this.spread = null;
     this.clearCanvas();
@@ -151,10 +155,16 @@ export class TourPlayer {
     const opacity = scene.spotlight && scene.box ? spotlightOpacity(local) : 0;
     spot.style.opacity = String(opacity);
     if (opacity <= 0 || !scene.box) return;
-    const frame = spotlightRect(scene.box, placement);
-    spot.style.transform = translate(frame);
-    spot.style.width = `${frame.w}px`;
-    spot.style.height = `${frame.h}px`;
+    if (!this.spotBase) {
+      // Sized at the scene's closest framing, where the spotlight is largest: scaling then only
+      // ever shrinks it, and its ring stays crisp.
+      const closest = placeCamera(scene.cameras.to, this.stage, this.cover);
+      const { w, h } = spotlightRect(scene.box, closest);
+      this.spotBase = { w, h };
+      spot.style.width = `${w}px`;
+      spot.style.height = `${h}px`;
+    }
+    spot.style.transform = spotlightTransform(spotlightRect(scene.box, placement), this.spotBase);
   }
 
   private setCaption(shown: boolean): void {

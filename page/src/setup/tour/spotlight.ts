@@ -22,3 +22,14 @@ export function spotlightRect(box: Box, placement: Placement): Box {
     h: box.h * placement.height + 12,
   };
 }
+
+/**
+ * The spotlight is laid out once per scene at `base` (its frame at the scene's closest framing) and
+ * then only moved and scaled to `frame`: a per-frame size change would lay the stage out anew on
+ * every frame.
+ */
+export function spotlightTransform(frame: Box, base: Pick<Box, 'w' | 'h'>): string {
+  const scaleX = base.w > 0 ? frame.w / base.w : 1;
+  const scaleY = base.h > 0 ? frame.h / base.h : 1;
+  return `translate3d(${frame.x}px, ${frame.y}px, 0) scale(${scaleX}, ${scaleY})`;
+}

@@ -15,6 +15,8 @@ DEBIAN_PACKAGES=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 nsis wine64
   # desktop and browser tests
   xvfb xauth openbox xdotool x11-utils imagemagick chromium webp
+  # reading the real window as a screen reader does: the session and accessibility buses
+  at-spi2-core dbus-x11 python3-pyatspi
   fonts-dejavu-core
 )
 

@@ -61,8 +61,12 @@ def node(accessible, depth):
         except Exception:
             pass
     children = []
+    try:
+        count = accessible.childCount if depth < MAX_DEPTH else 0
+    except Exception:  # gone while read: a page changing its screen
+        count = 0
     if depth < MAX_DEPTH:
-        for index in range(min(accessible.childCount, MAX_CHILDREN)):
+        for index in range(min(count, MAX_CHILDREN)):
             try:
                 child = accessible.getChildAtIndex(index)
             except Exception:
@@ -84,7 +88,11 @@ def windows_of(pid):
                 continue
         except Exception:
             continue
-        return [entry for entry in (node(app.getChildAtIndex(i), 0) for i in range(app.childCount))
+        try:
+            windows = [app.getChildAtIndex(i) for i in range(app.childCount)]
+        except Exception:
+            return []
+        return [entry for entry in (node(window, 0) for window in windows if window is not None)
                 if entry is not None]
     return []
 

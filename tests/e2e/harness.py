@@ -61,17 +61,37 @@ class Desktop:
         read_fd, write_fd = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{width}x{height}x24",
-             "-nolisten", "tcp"], pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
+             "-nolisten", "tcp"], pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        self.wm = None
+        self.buses = []
+        try:
+            self._start(read_fd, write_fd, accessibility)
+        except BaseException:
+            self.close()
+            raise
+
+    def _start(self, read_fd, write_fd, accessibility):
         os.close(write_fd)
         with os.fdopen(read_fd) as pipe:
             self.display = ":" + pipe.readline().strip()
         self.env = dict(os.environ, DISPLAY=self.display)
         self.env.pop("WAYLAND_DISPLAY", None)
-        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.buses = []
-        if not wait_until(self._wm_running, 10):
-            raise RuntimeError("openbox did not start")
+        # Generous: on a loaded machine a window manager may take a while to come up, and one
+        # that gave up early is given a second chance.
+        for _ in range(2):
+            self.wm_log = tempfile.TemporaryFile()
+            self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                       stdout=self.wm_log, stderr=self.wm_log)
+            if wait_until(lambda: self._wm_running() or self.wm.poll() is not None, 60) \
+                    and self.wm.poll() is None:
+                break
+            if self.wm.poll() is None:
+                self.wm.kill()
+                self.wm.wait()
+        else:
+            self.wm_log.seek(0)
+            raise RuntimeError("openbox did not start: " + self.wm_log.read().decode(errors="replace"))
         if accessibility:
             self._start_buses()
 
@@ -96,7 +116,7 @@ class Desktop:
         self.buses.append(subprocess.Popen(
             ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=self.env,
             start_new_session=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        if not wait_until(self._accessibility_bus_running, 10):
+        if not wait_until(self._accessibility_bus_running, 60):
             raise RuntimeError("the accessibility bus did not start")
 
     def _accessibility_bus_running(self):
@@ -121,6 +141,8 @@ class Desktop:
                 os.killpg(bus.pid, signal.SIGKILL)
                 bus.wait()
         for process in (self.wm, self.xvfb):
+            if process is None:
+                continue
             process.terminate()
             try:
                 process.wait(5)
@@ -206,7 +228,10 @@ class Screen:
         return spoken_text(document) if document else ""
 
     def focused(self):
-        return next((node for node in self.nodes() if "focused" in node["states"]), None)
+        """The control that has the keyboard focus (the window and the document that hold it
+        count as focused too: the deepest focused node is the one)."""
+        focused = [node for node in self.nodes() if "focused" in node["states"]]
+        return focused[-1] if focused else None
 
 
 class Home:
@@ -251,14 +276,17 @@ class SetupProcess:
             return log.read()
 
     def visible_window(self):
-        out = self.desktop.xdotool("search", "--onlyvisible", "--pid", str(self.process.pid),
-                                   "--name", "^NyxolLauncher$", check=False).split()
+        # --all: the process's window of that name, not any window of either (the launcher's
+        # window has the same title).
+        out = self.desktop.xdotool("search", "--all", "--onlyvisible", "--pid",
+                                   str(self.process.pid), "--name", "^NyxolLauncher$",
+                                   check=False).split()
         return out[0] if out else None
 
     def created_window(self):
         """The setup window once created, shown or not (GTK's own helper windows are tiny)."""
-        for window in self.desktop.xdotool("search", "--pid", str(self.process.pid), "--name",
-                                           "^NyxolLauncher$", check=False).split():
+        for window in self.desktop.xdotool("search", "--all", "--pid", str(self.process.pid),
+                                           "--name", "^NyxolLauncher$", check=False).split():
             try:
                 if self.geometry(window)["WIDTH"] > 100:
                     return window
@@ -306,8 +334,15 @@ class SetupProcess:
     def alive(self):
         return self.process.poll() is None
 
-    def screen(self):
-        return Screen.read(self.desktop, self.process.pid)
+    def screen(self, attempts=3):
+        # A page that changes while it is read may fail one reading; the next one sees it settled.
+        for attempt in range(attempts):
+            try:
+                return Screen.read(self.desktop, self.process.pid)
+            except (RuntimeError, json.JSONDecodeError):
+                if attempt == attempts - 1:
+                    raise
+                time.sleep(0.2)
 
     def wait_screen(self, condition, timeout=20):
         """Reads the accessibility tree until `condition(screen)` holds; the last reading is
@@ -316,7 +351,7 @@ class SetupProcess:
 
         def holds():
             try:
-                last[0] = self.screen()
+                last[0] = self.screen(attempts=1)
             except (RuntimeError, subprocess.TimeoutExpired, json.JSONDecodeError):
                 return False
             return condition(last[0])
@@ -476,10 +511,12 @@ class Installation:
         return [tuple(line.split("\t")[1:3]) for line in lines if line.startswith("started\t")]
 
     def temporary_leftovers(self):
-        """What the setup left in the temporary folder besides the web view's data, which
-        every later run of the setup shares."""
+        """What the setup left of its own in the temporary folder (payload folders and files),
+        besides the web view's data, which every later run of the setup shares. Others' files
+        there (the sound server's) are not the setup's to remove."""
         return sorted(name for name in os.listdir(self.home.tmp)
-                      if name != "NyxolLauncherSetup-webview")
+                      if name.startswith(("NyxolLauncherSetup", "nyxol"))
+                      and name != "NyxolLauncherSetup-webview")
 
 
 class PageTest(DesktopTest):
@@ -513,6 +550,22 @@ class PageTest(DesktopTest):
                        f"banners {screen.banners()}" if screen else "no accessibility tree")
             self.fail(f"the screen never showed {what} ({summary})")
         return screen
+
+    def english_form(self, setup, primary="Install"):
+        """The form, once the intro (if any) is skipped, switched to English with the pointer:
+        the setup starts in Uzbek on any system but a Russian one."""
+        setup.wait_visible()
+        setup.key("Escape")
+        screen = self.wait_for(setup, "the form's language choice",
+                               lambda screen: "English" in screen.radios())
+        # A click that lands while the intro still fades away only hurries the intro along:
+        # clicked again until the choice shows.
+        for _ in range(3):
+            if screen.radios().get("English"):
+                break
+            self.click(setup, screen, "English", role="radio button")
+            screen = setup.wait_screen(lambda screen: screen.radios().get("English"), 10)
+        return self.wait_for_button(setup, primary)
 
     def wait_for_button(self, setup, name, enabled=True, timeout=30):
         return self.wait_for(setup, f"the button {name!r} {'enabled' if enabled else 'disabled'}",

@@ -4,7 +4,7 @@ SHELL := /bin/bash
 JOBS  ?= $(shell nproc)
 CMAKE_WERROR := $(if $(CI),-DNYXOL_WERROR=ON,)
 
-.PHONY: all bootstrap page linux windows tsan run test bench clean screens-window \
+.PHONY: all bootstrap page linux windows tsan run test bench screens clean \
         test-host test-tsan test-windows test-page test-browser test-e2e
 
 all: linux
@@ -56,12 +56,14 @@ test-e2e: linux windows
 	ctest --test-dir build/linux --output-on-failure -L e2e
 	ctest --test-dir build/windows --output-on-failure -L e2e
 
-# The setup's screens as the real Linux window draws them, into build/linux/window-screens/.
-screens-window: linux
-	python3 tests/e2e/window_screens.py build/linux
-
 bench: linux
 	bash bench/run.sh
+
+# Every screen of the page in its three languages, as PNG files under build/screens/ (Chromium),
+# and the main screens as the real Linux window draws them (WebKitGTK), under build/screens/window/.
+screens: page linux
+	cd page && node tools/screens.mjs ../build/screens
+	python3 tests/e2e/window_screens.py build/linux build/screens/window
 
 clean:
 	rm -rf build page/dist

@@ -8,8 +8,13 @@ import { SetupApp } from './SetupApp';
 // A failure before mounting leaves the window on the dark background the document paints itself;
 // the host shows it after its own timeout and the user can still close it.
 async function start() {
-  const info = await setupBridge.info();
-  await initTranslations(info.language);
+  let info;
+  try {
+    info = await setupBridge.info();
+    await initTranslations(info.language);
+  } catch {
+    return;
+  }
 
   const mount = document.getElementById('root');
   if (!mount) throw new Error('#root is missing from setup.html');

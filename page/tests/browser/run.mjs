@@ -22,6 +22,7 @@
 //                  page before its own scripts, `before(page)` runs before the navigation (routes).
 //                  Answers { page, violations, errors, requests, server }: policy violations and
 //                  page errors so far, and requests() the paths asked of the server since then.
+//                  A page error or unhandled rejection in any page a case opened fails the case.
 //                  `root` serves another folder than page/dist, for harness pages: put them in
 //                  tests/browser/pages/, build them with vite into page/dist-dev/<name>/ from the
 //                  test file (see `build` below), and open them with that root.
@@ -85,6 +86,9 @@ let failed = 0;
 
 for (const { name, body } of cases) {
   const contexts = [];
+  // Every page a case opens must run clean: an error or an unhandled rejection fails the case,
+  // whether or not the case itself looks.
+  const pageErrors = [];
   const open = async (
     path,
     { root = 'dist', hash = '', viewport = { width: 1040, height: 660 }, init, initArg, before, waitUntil = 'load' } = {},
@@ -103,7 +107,10 @@ for (const { name, body } of cases) {
     });
     if (init) await page.addInitScript(init, initArg);
     if (before) await before(page);
-    page.on('pageerror', (error) => errors.push(error.message));
+    page.on('pageerror', (error) => {
+      errors.push(error.message);
+      pageErrors.push(`${path}${hash}: ${error.message}`);
+    });
     page.on('console', (message) => {
       if (message.type() === 'error') errors.push(message.text());
     });
@@ -116,6 +123,7 @@ for (const { name, body } of cases) {
   if (!browser.isConnected()) browser = await launchChromium();
   try {
     await body({ open, serve: serverFor, build, browser, dist });
+    if (pageErrors.length > 0) throw new Error(`page errors:\n${pageErrors.join('\n')}`);
     passed += 1;
     console.log(`  ok    ${name}`);
   } catch (error) {

@@ -47,7 +47,7 @@ async function fontsOf(page, selector) {
 
 export default ({ describe, it }) => {
   describe('built files', () => {
-    it('are the ones the host embeds: one script, one sheet, fonts by subset, pictures, two icons', () => {
+    it('are the 39 the host embeds: one script, one sheet, fonts by subset, the logo and 21 tour pictures, two icons', () => {
       const root = readdirSync(distDir).sort();
       assert.deepEqual(root, ['assets', 'favicon.ico', 'favicon.png', 'setup.html']);
       const assets = readdirSync(join(distDir, 'assets'));
@@ -62,6 +62,12 @@ export default ({ describe, it }) => {
         ].sort(),
       );
       assert.equal(named(/^logo-mark-[\w-]+\.webp$/).length, 1);
+      // The tour's seven scenes, one picture per language each.
+      assert.deepEqual(
+        named(/\.webp$/).filter((file) => !file.startsWith('logo-mark-')).map((file) => file.replace(/-[\w-]{8}\.webp$/, '')).sort(),
+        ['home', 'import', 'instances', 'mods', 'music', 'skins', 'social'].flatMap((scene) => [scene, scene, scene]),
+      );
+      assert.equal(assets.length + root.length - 1, 39, 'the files the executable carries');
       assert.deepEqual(named(/\.(?!js$|css$|woff2$|webp$)[a-z0-9]+$/), []);
       const sheet = readFileSync(join(distDir, 'assets', named(/\.css$/)[0]), 'utf8');
       assert.equal(sheet.match(/url\(data:font\/woff2;base64,/g)?.length, 1, 'the monospace cyrillic-ext subset inline');
@@ -173,7 +179,9 @@ export default ({ describe, it }) => {
 
   describe('host client in the page', () => {
     it('starts in the host language, signals ready once and sends the caption commands', async ({ open }) => {
-      const { page, errors } = await open('/setup.html', { init: fakeShell, initArg: facts('ru') });
+      // An update in place opens on the form, with no intro over the caption.
+      const existing = { ...facts('ru'), existing: { version: '0.2.0', dir: 'C:\\x' } };
+      const { page, errors } = await open('/setup.html', { init: fakeShell, initArg: existing });
       await page.locator('.setup__titlebar').waitFor();
       await page.waitForFunction(() => globalThis.__calls?.some((call) => call.cmd === 'setup_ready'));
       assert.equal(await page.evaluate(() => document.documentElement.lang), 'ru');

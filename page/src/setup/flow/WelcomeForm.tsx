@@ -44,7 +44,7 @@ export function WelcomeForm({ info, kind, values, error, onLanguage, onChangeFol
     <Glass hero className="setup__card setup__grid">
       <div className="setup__brand">
         <Logo size={4} aria-hidden="true" />
-        <Wordmark className="text-3xl tracking-tight" />
+        <Wordmark className="setup__wordmark" />
         <div className="flex items-center gap-2 text-xs text-ink-3">
           <Badge tone="accent" className="qo-tabular">
             {info.version}

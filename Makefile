@@ -54,7 +54,7 @@ test-tsan: tsan
 	ctest --test-dir build/tsan --output-on-failure
 
 test-windows: windows
-	@if [ -f tests/wine/run-suite.sh ]; then bash tests/wine/run-suite.sh; else echo "test-windows: no Wine suite yet"; fi
+	@if [ -f tests/wine/run-suite.sh ]; then bash tests/wine/run-suite.sh build/windows -LE e2e; else echo "test-windows: no Wine suite yet"; fi
 
 test-page: bootstrap
 	cd page && npm test
@@ -62,8 +62,11 @@ test-page: bootstrap
 test-browser: page
 	@if [ -f page/tests/browser/run.mjs ]; then cd page && npm run test:browser; else echo "test-browser: no browser suite yet"; fi
 
-test-e2e: linux
+# The Linux setup under Xvfb, and the Windows setup's handover under Wine (which brings its own
+# prefix and display).
+test-e2e: linux windows
 	ctest --test-dir build/linux --output-on-failure -L e2e
+	ctest --test-dir build/windows --output-on-failure -L e2e
 
 test-fuzz: fuzz-build
 	bash tests/fuzz/run.sh 5
@@ -71,9 +74,11 @@ test-fuzz: fuzz-build
 bench: linux
 	bash bench/run.sh
 
-# Every screen of the page in its three languages, as PNG files under build/screens/.
-screens: page
+# Every screen of the page in its three languages, as PNG files under build/screens/ (Chromium),
+# and the main screens as the real Linux window draws them (WebKitGTK), under build/screens/window/.
+screens: page linux
 	cd page && node tools/screens.mjs ../build/screens
+	python3 tests/e2e/window_screens.py build/linux build/screens/window
 
 clean:
 	rm -rf build page/dist

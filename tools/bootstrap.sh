@@ -19,6 +19,8 @@ DEBIAN_PACKAGES=(
   dpkg-dev
   # desktop and browser tests
   xvfb xauth openbox xdotool x11-utils imagemagick chromium webp
+  # reading the real window as a screen reader does: the session and accessibility buses
+  at-spi2-core dbus-x11 python3-pyatspi
   fonts-dejavu-core
 )
 

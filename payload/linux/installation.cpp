@@ -23,7 +23,6 @@ using namespace std::chrono_literals;
 // The launcher is written in this many pieces with a pause between them, so that the setup's
 // progress estimate, which watches the file grow, has something to see.
 constexpr int kLauncherChunks = 25;
-constexpr auto kChunkPause = 40ms;
 constexpr auto kLauncherPatience = 5s;
 // The launcher, the uninstaller and the shortcuts (desktops start only executable entries).
 constexpr fs::perms kExecutable = fs::perms::owner_all | fs::perms::group_read |
@@ -49,6 +48,7 @@ std::error_code write_all(int fd, const std::byte* data, size_t size) {
 }
 
 std::error_code write_launcher(const fs::path& target, std::span<const std::byte> bytes,
+                               std::chrono::milliseconds pause,
                                const std::function<void(double)>& progress) {
   // A fresh file, not the old one rewritten: a process may still map the old one.
   if (::unlink(target.c_str()) != 0 && errno != ENOENT) return last_error();
@@ -61,7 +61,7 @@ std::error_code write_launcher(const fs::path& target, std::span<const std::byte
     error = write_all(fd, bytes.data() + offset, length);
     if (progress)
       progress(static_cast<double>(offset + length) / static_cast<double>(bytes.size()));
-    if (offset + length < bytes.size()) std::this_thread::sleep_for(kChunkPause);
+    if (offset + length < bytes.size()) std::this_thread::sleep_for(pause);
   }
   if (::close(fd) != 0 && !error) error = last_error();
   return error;
@@ -146,19 +146,27 @@ InstallRequest install_request_for(const PayloadOptions& options, fs::path dir,
       .menu_shortcut = !options.no_start_menu,
       // With nothing registered, "/UPDATE" is a first installation.
       .keep_shortcut_choice = options.update && registered_install_dir(store).has_value(),
+      .restart_closed_launcher = options.update,
   };
 }
 
 Outcome install(const InstallRequest& request, const InstallContext& context,
                 const std::function<void(double)>& progress) {
+  if (context.fails_with) {
+    std::this_thread::sleep_for(context.piece_pause * kLauncherChunks);
+    return {*context.fails_with, "this installer is a test build made to fail with exit code " +
+                                     std::to_string(*context.fails_with)};
+  }
   const InstallLayout layout(request.dir, context.shortcuts);
+  const bool closes_launcher = launcher_running(layout.launcher);
   if (!end_running_launcher(layout.launcher, kLauncherPatience)) {
     return launcher_still_running(layout.launcher);
   }
   std::error_code error;
   fs::create_directories(layout.dir, error);
   if (error) return failure("create", layout.dir, error);
-  if ((error = write_launcher(layout.launcher, context.launcher_bytes, progress))) {
+  if ((error = write_launcher(layout.launcher, context.launcher_bytes, context.piece_pause,
+                               progress))) {
     return failure("write", layout.launcher, error);
   }
   error = replace_file(
@@ -184,6 +192,8 @@ Outcome install(const InstallRequest& request, const InstallContext& context,
   if ((error = register_installation(context.store, layout, context.version))) {
     return failure("register the installation in", context.store.root(), error);
   }
+  // The installation stands either way; a launcher that does not start again is the user's to open.
+  if (closes_launcher && request.restart_closed_launcher) start_launcher(layout.launcher);
   return {};
 }
 

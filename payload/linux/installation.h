@@ -1,6 +1,7 @@
 // Installing and uninstalling the launcher: the steps the silent run and the wizard share.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -28,6 +29,8 @@ struct Outcome {
   std::string message;
 };
 
+inline constexpr std::chrono::milliseconds kDefaultPiecePause{40};
+
 // What an installation reads and writes besides its folder.
 struct InstallContext {
   posix::RegistryStore store;
@@ -36,6 +39,12 @@ struct InstallContext {
   // This installer's own file, copied into the folder as the uninstaller.
   std::filesystem::path installer_image;
   std::string version;
+  // The pause between the pieces in which the launcher is written; a longer one gives a watcher
+  // (the setup's progress, a test that acts during a run) more time.
+  std::chrono::milliseconds piece_pause = kDefaultPiecePause;
+  // A test build that stands for an installer that fails: it takes as long as writing the
+  // launcher would, touches nothing, and ends with this code.
+  std::optional<int> fails_with;
 };
 
 struct InstallRequest {
@@ -45,6 +54,8 @@ struct InstallRequest {
   // Updating a registered installation keeps the user's shortcut choice: it refreshes the
   // shortcuts that exist and adds none.
   bool keep_shortcut_choice = false;
+  // An update started by the launcher itself closes it; it opens it again once installed.
+  bool restart_closed_launcher = false;
 };
 
 // The folder to install into: the "/D=" folder, else the registered installation's, else the

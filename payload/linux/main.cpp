@@ -4,8 +4,11 @@
 // Copied into the install folder as "uninstall", the same program removes that installation.
 #include <gtk/gtk.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "embedded_launcher.h"
@@ -27,6 +30,25 @@ std::string joined_arguments(int argc, char** argv) {
     text += argv[i];
   }
   return text;
+}
+
+// Tests slow the installation down to act while it runs; anything but a plain number is ignored.
+std::chrono::milliseconds piece_pause() {
+  const char* text = std::getenv("NYXOL_INSTALLER_PIECE_PAUSE_MS");
+  std::chrono::milliseconds pause = kDefaultPiecePause;
+  if (!text || !*text) return pause;
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (*end == '\0' && value >= 0 && value <= 10'000) pause = std::chrono::milliseconds(value);
+  return pause;
+}
+
+std::optional<int> built_to_fail_with() {
+#ifdef NYXOL_STAND_IN_FAILS_WITH
+  return NYXOL_STAND_IN_FAILS_WITH;
+#else
+  return std::nullopt;
+#endif
 }
 
 int report(const Outcome& outcome) {
@@ -80,6 +102,8 @@ int main(int argc, char** argv) {
       .launcher_bytes = embedded_launcher(),
       .installer_image = self,
       .version = NYXOL_LAUNCHER_VERSION,
+      .piece_pause = piece_pause(),
+      .fails_with = built_to_fail_with(),
   };
   if (self.filename() == kUninstallerFileName) {
     return run_uninstaller(options, self.parent_path(), context, argc, argv);

@@ -1,5 +1,6 @@
 #include "running_launcher.h"
 
+#include <glib.h>
 #include <signal.h>
 #include <sys/types.h>
 
@@ -32,12 +33,32 @@ std::vector<pid_t> processes_running(const fs::path& executable) {
   return found;
 }
 
+fs::path resolved(const fs::path& launcher) {
+  std::error_code error;
+  fs::path path = fs::weakly_canonical(launcher, error);
+  return error ? launcher : path;
+}
+
 }  // namespace
 
+bool launcher_running(const fs::path& launcher) {
+  return !processes_running(resolved(launcher)).empty();
+}
+
+bool start_launcher(const fs::path& launcher) {
+  const std::string program = launcher.string();
+  const std::string folder = launcher.parent_path().string();
+  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  GError* error = nullptr;
+  // Not our child for long: it outlives the installer, which does not wait for it.
+  const bool started = g_spawn_async(folder.c_str(), argv, nullptr, G_SPAWN_DEFAULT, nullptr,
+                                     nullptr, nullptr, &error);
+  if (error) g_error_free(error);
+  return started;
+}
+
 bool end_running_launcher(const fs::path& launcher, std::chrono::milliseconds patience) {
-  std::error_code error;
-  const fs::path resolved = fs::weakly_canonical(launcher, error);
-  const fs::path& executable = error ? launcher : resolved;
+  const fs::path executable = resolved(launcher);
   std::vector<pid_t> running = processes_running(executable);
   for (pid_t pid : running) kill(pid, SIGTERM);
 

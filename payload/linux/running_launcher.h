@@ -12,4 +12,11 @@ namespace nyxol::payload {
 bool end_running_launcher(const std::filesystem::path& launcher,
                           std::chrono::milliseconds patience);
 
+// Whether any process is running `launcher`.
+bool launcher_running(const std::filesystem::path& launcher);
+
+// Starts `launcher` on its own, in its folder, without waiting for it. False when it could not
+// be started.
+bool start_launcher(const std::filesystem::path& launcher);
+
 }  // namespace nyxol::payload

@@ -85,7 +85,7 @@ class RunTest(DesktopTest):
         changes = {name: "inherited-by-mistake" for name in web_view_settings}
         # The setup's own choice of renderer is set by the setup itself here.
         changes.update(WEBKIT_DISABLE_DMABUF_RENDERER=None, NYXOL_E2E_KEPT="kept")
-        setup = self.start("/UPDATE", env_changes=changes)
+        setup = self.start("/UPDATE", env=changes)
         # The payload installer runs for five seconds, waiting for the launcher.
         environment = wait_until(
             lambda: setup.child_environment("nyxol-launcher-installer.exe"), 20)

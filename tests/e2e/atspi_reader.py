@@ -1,0 +1,101 @@
+"""Prints what a screen reader can know of one process's windows, as JSON on standard output.
+
+Usage: /usr/bin/python3 atspi_reader.py PID
+
+Run with Debian's own Python (its pyatspi bindings live there), inside the session whose
+accessibility bus the process uses (DISPLAY and DBUS_SESSION_BUS_ADDRESS set). The answer is a
+list of the process's top-level windows, each a tree of nodes:
+    {"role": ..., "name": ..., "states": [...], "text": ..., "extents": [x, y, width, height],
+     "children": [...]}
+"text" is present only for nodes whose own text is not their name (paragraphs, labels, links);
+"extents" (screen coordinates) only for controls.
+"""
+import json
+import sys
+
+import pyatspi
+
+# Nodes a screen reader never reaches: their subtrees are not walked.
+HIDDEN_STATES = {"defunct"}
+# Where these are on the screen is read too, so that a test can point at them.
+POINTABLE_ROLES = {"push button", "toggle button", "check box", "radio button", "link", "entry",
+                   "progress bar", "menu item", "table cell", "list item"}
+# A page is a few hundred nodes; a deeper or wider tree means a loop in the provider.
+MAX_DEPTH = 60
+MAX_CHILDREN = 500
+
+
+def own_text(accessible):
+    try:
+        text = accessible.queryText()
+    except NotImplementedError:
+        return None
+    try:
+        content = text.getText(0, -1)
+    except Exception:  # a node that dies while read has no text
+        return None
+    # Embedded objects stand for children in the parent's text: they are read on their own.
+    content = content.replace("\ufffc", " ").strip()
+    return content or None
+
+
+def node(accessible, depth):
+    try:
+        states = sorted(pyatspi.stateToString(state) for state in accessible.getState().getStates())
+        result = {
+            "role": accessible.getRoleName(),
+            "name": accessible.name or "",
+            "states": states,
+        }
+    except Exception:  # gone between listing and reading
+        return None
+    if HIDDEN_STATES & set(states):
+        return None
+    text = own_text(accessible)
+    if text and text != result["name"]:
+        result["text"] = text
+    if result["role"] in POINTABLE_ROLES:
+        try:
+            box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            result["extents"] = [box.x, box.y, box.width, box.height]
+        except Exception:
+            pass
+    children = []
+    try:
+        count = accessible.childCount if depth < MAX_DEPTH else 0
+    except Exception:  # gone while read: a page changing its screen
+        count = 0
+    if depth < MAX_DEPTH:
+        for index in range(min(count, MAX_CHILDREN)):
+            try:
+                child = accessible.getChildAtIndex(index)
+            except Exception:
+                continue
+            if child is not None:
+                entry = node(child, depth + 1)
+                if entry is not None:
+                    children.append(entry)
+    result["children"] = children
+    return result
+
+
+def windows_of(pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for index in range(desktop.childCount):
+        app = desktop.getChildAtIndex(index)
+        try:
+            if app is None or app.get_process_id() != pid:
+                continue
+        except Exception:
+            continue
+        try:
+            windows = [app.getChildAtIndex(i) for i in range(app.childCount)]
+        except Exception:
+            return []
+        return [entry for entry in (node(window, 0) for window in windows if window is not None)
+                if entry is not None]
+    return []
+
+
+if __name__ == "__main__":
+    json.dump(windows_of(int(sys.argv[1])), sys.stdout, ensure_ascii=False)

@@ -53,8 +53,9 @@ test-browser: page
 test-e2e: linux
 	ctest --test-dir build/linux --output-on-failure -L e2e
 
+# The setup beside its references, one table; BENCH_ARGS="--rounds 3 --only startup" for a quick look.
 bench: linux
-	bash bench/run.sh
+	bash bench/run.sh $(BENCH_ARGS)
 
 clean:
 	rm -rf build page/dist

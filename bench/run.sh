@@ -19,4 +19,6 @@ for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 
 
 # The renderer the setup picks for itself, set for both sides so that they paint alike.
 export WEBKIT_DISABLE_DMABUF_RENDERER=1
-PYTHONDONTWRITEBYTECODE=1 python3 bench/sidebyside "$@"
+# A session bus of its own, as a desktop has: without one, every process that needs the bus
+# spawns dbus-launch to find or start one, which costs each side differently.
+PYTHONDONTWRITEBYTECODE=1 dbus-run-session -- python3 bench/sidebyside "$@"

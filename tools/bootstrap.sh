@@ -16,6 +16,8 @@ DEBIAN_PACKAGES=(
   # desktop and browser tests
   xvfb xauth openbox xdotool x11-utils imagemagick chromium webp
   fonts-dejavu-core
+  # benchmarks: a session bus of their own
+  dbus-daemon
 )
 
 missing=()

@@ -42,11 +42,12 @@ def start(command, home):
 
 
 def wait_for_window(process, name_pattern, timeout=60):
-    """Polls until `process` has a visible window whose name matches; returns the monotonic time.
-    Polled rather than xdotool's --sync: windows that come and go during start-up make it fail."""
+    """Polls until `process` has a visible window whose name matches; returns the monotonic time
+    and the window. Polled rather than xdotool's --sync: windows that come and go during start-up
+    make it fail. --all: xdotool's default matches a window meeting any one of the conditions."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(process.pid),
+        found = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(process.pid),
                                 "--name", name_pattern], capture_output=True, text=True)
         if found.returncode == 0 and found.stdout.strip():
             return time.monotonic(), found.stdout.split()[0]

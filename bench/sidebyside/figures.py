@@ -139,45 +139,52 @@ def _state(pid):
 
 
 def executable_sizes(programs):
+    """The setup without the bytes it carries (payload and page) against the bare program, both
+    stripped; the difference split by where it comes from, read from the setup's link map."""
     with open(programs.setup_map) as link_map:
         parts = sizes.split_link_map(link_map.read())
     setup = sizes.stripped_size(programs.setup)
     bare = sizes.stripped_size(programs.bare)
     without_payload_and_page = setup - parts.get("payload", 0) - parts.get("page", 0)
-    difference = without_payload_and_page - bare
-    kib = lambda n: round(n / 1024, 1)
-    by_part = {name: kib(parts.get(name, 0)) for name in
+    by_part = {name: _kib(parts.get(name, 0)) for name in
                ("shell", "core", "JSON", "Brotli", "platform", "app")}
-    rows = [row("executable size without payload and page", "KiB",
-                {"median": kib(without_payload_and_page)}, {"median": kib(bare)},
-                kind="difference", goal="report",
-                note=f"+{kib(difference)} KiB: " +
-                     ", ".join(f"{name} {size}" for name, size in by_part.items()) +
-                     (" (Brotli: the system's shared libbrotlidec)" if not parts.get("Brotli") else ""))]
-    rows[0]["parts_kib"] = by_part | {"difference": kib(difference)}
+    brotli = "" if parts.get("Brotli") else " (Brotli: the system's shared libbrotlidec)"
+    size_row = row("executable size without payload and page", "KiB",
+                   {"median": _kib(without_payload_and_page)}, {"median": _kib(bare)},
+                   kind="difference", goal="report",
+                   note="of the difference, in KiB: " +
+                        ", ".join(f"{name} {size}" for name, size in by_part.items()) + brotli +
+                        "; the rest is dynamic linking tables and alignment")
+    size_row["difference"] = _kib(without_payload_and_page - bare)
+    size_row["parts_kib"] = by_part
 
     linux = setup - parts.get("payload", 0)
+    windows_row = row("Windows executable without payload", "KiB", None, {"median": _kib(linux)},
+                      kind="difference", goal="report",
+                      note="reference: the Linux build, stripped, without payload")
     if os.path.isfile(programs.windows_setup) and os.path.isfile(programs.windows_payload):
         windows = (sizes.stripped_size(programs.windows_setup, "x86_64-w64-mingw32-strip")
                    - os.path.getsize(programs.windows_payload))
-        rows.append(row("Windows executable without payload", "KiB", {"median": kib(windows)},
-                        {"median": kib(linux)}, kind="difference", goal="report",
-                        note=f"{kib(windows - linux):+} KiB against the Linux build"))
+        windows_row["setup"] = {"median": _kib(windows)}
+        windows_row["difference"] = _kib(windows - linux)
     else:
-        rows.append(row("Windows executable without payload", "KiB", None, {"median": kib(linux)},
-                        kind="difference", goal="report", note="not built: make windows"))
-    return rows
+        windows_row["note"] = "not built (make windows); " + windows_row["note"]
+    return [size_row, windows_row]
+
+
+def _kib(size):
+    return round(size / 1024, 1)
 
 
 def page_weight(programs):
     page = weight.page_weight(programs.page_dist)
     with tempfile.TemporaryDirectory() as out:
         libraries = weight.libraries_weight(out)
-    kib = lambda n: round(n / 1024, 1)
     ratio = page["script"] / libraries
-    return [row("page script, Brotli", "KiB", {"median": kib(page["script"])},
-                {"median": kib(libraries)}, {"median": round(ratio, 3)}, "<= 1.10x", ratio <= 1.10,
-                note=f"style sheet {kib(page['style'])} KiB"),]
+    return [row("page script, Brotli", "KiB", {"median": _kib(page["script"])},
+                {"median": _kib(libraries)}, {"median": round(ratio, 3)}, "<= 1.10x",
+                ratio <= 1.10),
+            row("page style sheet, Brotli", "KiB", {"median": _kib(page["style"])}, kind="absolute")]
 
 
 def frame_pacing():

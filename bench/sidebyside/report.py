@@ -25,7 +25,7 @@ def _side(side, unit):
     if not side:
         return "—"
     if "median" not in side:  # a reading with its own fields (frame pacing)
-        parts = [f"{key} {_number(side[key], unit)}" for key in ("p50", "p95") if key in side]
+        parts = [f"{key} {_number(side[key], unit)} {unit}" for key in ("p50", "p95") if key in side]
         if side.get("long_tasks") is not None:
             parts.append(f"{side['long_tasks']} long tasks")
         return ", ".join(parts)
@@ -38,7 +38,9 @@ def _side(side, unit):
 def _ratio(entry):
     ratio = entry["ratio"]
     if not ratio:
-        return entry["note"] if entry["kind"] == "difference" else "—"
+        if entry["kind"] == "difference" and entry.get("difference") is not None:
+            return f"{entry['difference']:+.1f} {entry['unit']}"
+        return "—"
     text = f"{ratio['median']:.2f}x"
     if "low" in ratio and ratio["low"] != ratio["high"]:
         text += f" ({ratio['low']:.2f}–{ratio['high']:.2f})"
@@ -53,9 +55,20 @@ HEADER = ["figure", "the setup", "reference", "ratio (spread)", "goal", "met", "
 
 
 def cells(rows):
-    return [[entry["figure"], _side(entry["setup"], entry["unit"]),
+    return [[entry["figure"] + ("*" * _note_number(rows, entry)), _side(entry["setup"], entry["unit"]),
              _side(entry["reference"], entry["unit"]), _ratio(entry), entry["goal"] or "",
              _met(entry), entry["kind"]] for entry in rows]
+
+
+def _note_number(rows, entry):
+    """Notes are marked with one star more than the note before."""
+    if not entry["note"]:
+        return 0
+    return [e for e in rows if e["note"]].index(entry) + 1
+
+
+def notes(rows):
+    return [f"{'*' * _note_number(rows, entry)} {entry['note']}" for entry in rows if entry["note"]]
 
 
 def text_table(rows):
@@ -64,13 +77,13 @@ def text_table(rows):
     lines = ["  ".join(cell.ljust(width) for cell, width in zip(line, widths)).rstrip()
              for line in table]
     lines.insert(1, "  ".join("-" * width for width in widths))
-    return "\n".join(lines)
+    return "\n".join(lines + notes(rows))
 
 
 def markdown_table(rows):
     lines = ["| " + " | ".join(HEADER) + " |", "|" + "---|" * len(HEADER)]
-    lines += ["| " + " | ".join(line) + " |" for line in cells(rows)]
-    return "\n".join(lines)
+    lines += ["| " + " | ".join(line).replace("*", "\\*") + " |" for line in cells(rows)]
+    return "\n".join(lines + [""] + [note.replace("*", "\\*") + "  " for note in notes(rows)])
 
 
 def write_json(rows, folder, rounds):

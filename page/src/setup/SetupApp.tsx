@@ -1,9 +1,12 @@
-import { useState } from 'react';
+import { useCallback, useState } from 'react';
 import { TooltipProvider } from '../ui/components/Tooltip';
 import { DynamicBackground } from '../ui/visuals/background/DynamicBackground';
 import { VisualsProvider } from '../ui/visuals/VisualsProvider';
 import { defaultVisualSettings, type VisualSettings } from '../ui/visuals/visualSettings';
-import { setupBridge, type SetupInfo } from './bridge/setupBridge';
+import type { SetupInfo } from './bridge/setupBridge';
+import { SetupFlow } from './flow/SetupFlow';
+import { UpdateView } from './flow/UpdateView';
+import { pageReady } from './readySignal';
 import { SetupTitlebar } from './SetupTitlebar';
 import { useReadySignal } from './useReadySignal';
 
@@ -14,17 +17,22 @@ export interface SetupAppProps {
 }
 
 export function SetupApp({ info }: SetupAppProps) {
-  const [installing] = useState(false);
-  useReadySignal(setupBridge.ready);
+  const [installing, setInstalling] = useState(false);
+  const onInstallingChange = useCallback((value: boolean) => setInstalling(value), []);
+  useReadySignal(pageReady);
 
   return (
     <VisualsProvider settings={setupVisuals}>
       <TooltipProvider>
         <DynamicBackground background={setupVisuals.background} theme="dark" animated fps={30} />
-        {info.mode === 'update' ? null : (
+        {info.mode === 'update' ? (
+          <UpdateView info={info} />
+        ) : (
           <div className="setup">
             <SetupTitlebar closable={!installing} />
-            <main className="setup__body" />
+            <main className="setup__body">
+              <SetupFlow info={info} onInstallingChange={onInstallingChange} />
+            </main>
           </div>
         )}
       </TooltipProvider>

@@ -4,6 +4,9 @@ import { setupBridge } from './bridge/setupBridge';
 import { captionGlyphs } from './captionGlyphs';
 import './SetupTitlebar.css';
 
+// The caption asks and forgets: a refused window request changes nothing on the page.
+const requestWindow = (action: 'minimize' | 'close') => void setupBridge.window(action).catch(() => undefined);
+
 export interface SetupTitlebarProps {
   /** False while an installation runs: the window must stay until it ends. */
   closable: boolean;
@@ -27,7 +30,7 @@ export function SetupTitlebar({ closable }: SetupTitlebarProps) {
           type="button"
           tabIndex={-1}
           aria-label={t('window.minimize')}
-          onClick={() => void setupBridge.window('minimize')}
+          onClick={() => requestWindow('minimize')}
         >
           {captionGlyphs.minimize}
         </button>
@@ -37,7 +40,7 @@ export function SetupTitlebar({ closable }: SetupTitlebarProps) {
           data-close=""
           aria-label={t('window.close')}
           disabled={!closable}
-          onClick={() => void setupBridge.window('close')}
+          onClick={() => requestWindow('close')}
         >
           {captionGlyphs.close}
         </button>

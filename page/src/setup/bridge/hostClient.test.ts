@@ -80,6 +80,14 @@ describe('event subscriptions', () => {
     expect(listeners).toHaveLength(2);
   });
 
+  it('given a listening the shell refuses, then nothing is left unhandled and unsubscribing is harmless', async () => {
+    const shell: SetupShell = { invoke: vi.fn(), listen: () => Promise.reject(new Error('no such channel')) };
+    const stop = createHostClient(shell).onProgress(() => {});
+    // An unhandled rejection here fails the run.
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(() => stop()).not.toThrow();
+  });
+
   it('given a confirmed listening, when unsubscribed, then it unlistens once', async () => {
     const { shell, listeners, unlistened } = fakeShell();
     const stop = createHostClient(shell).onFinished(() => {});

@@ -85,4 +85,18 @@ describe('simulated installation', () => {
     await vi.advanceTimersByTimeAsync(3100);
     expect(calls).toEqual(['first', 'third']);
   });
+
+  it('sends nothing more once a run is called off, so a remount plays one run', async () => {
+    const { client, log } = record('');
+    const first = new AbortController();
+    void client.simulateInstall(first.signal);
+    await vi.advanceTimersByTimeAsync(600);
+    first.abort();
+    const sentBefore = log.length;
+    void client.simulateInstall();
+    await vi.advanceTimersByTimeAsync(5000);
+    const finished = log.filter(({ event }) => 'ok' in event);
+    expect(finished).toHaveLength(1);
+    expect(log.length - sentBefore).toBe(23);
+  });
 });

@@ -43,11 +43,26 @@ class Channel<T> {
   }
 }
 
-const wait = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
+/** Resolves after `ms`, or at once when the run is called off. */
+function wait(ms: number, signal?: AbortSignal): Promise<void> {
+  return new Promise<void>((resolve) => {
+    if (signal?.aborted) return resolve();
+    const timer = setTimeout(done, ms);
+    signal?.addEventListener('abort', done, { once: true });
+    function done() {
+      clearTimeout(timer);
+      signal?.removeEventListener('abort', done);
+      resolve();
+    }
+  });
+}
 
 export interface PreviewClient extends SetupBridge {
-  /** Plays an installation run on the two channels; resolves when the finished event is out. */
-  simulateInstall(): Promise<void>;
+  /**
+   * Plays an installation run on the two channels; resolves when the finished event is out, or
+   * when `signal` calls the run off (after which it sends nothing more).
+   */
+  simulateInstall(signal?: AbortSignal): Promise<void>;
 }
 
 export function createPreviewClient(readHash: () => string): PreviewClient {
@@ -55,16 +70,19 @@ export function createPreviewClient(readHash: () => string): PreviewClient {
   const finished = new Channel<FinishedEvent>();
   const done = () => Promise.resolve(null);
 
-  async function simulateInstall() {
+  async function simulateInstall(signal?: AbortSignal) {
     const step = readHash().includes('slow') ? 1400 : 110;
+    const live = () => !signal?.aborted;
     progress.send({ phase: 'preparing', progress: null });
-    await wait(500);
-    for (let n = 1; n <= 20; n += 1) {
+    await wait(500, signal);
+    for (let n = 1; n <= 20 && live(); n += 1) {
       progress.send({ phase: 'copying', progress: n / 20 });
-      await wait(step);
+      await wait(step, signal);
     }
+    if (!live()) return;
     progress.send({ phase: 'finishing', progress: 1 });
-    await wait(400);
+    await wait(400, signal);
+    if (!live()) return;
     const ok = !readHash().includes('fail');
     finished.send({ ok, code: ok ? 0 : 2, dir: previewFolder });
   }

@@ -14,5 +14,16 @@ const shell = findShell();
 /** Chosen once, when the script loads: the host client inside the setup, else the preview. */
 export const setupBridge: SetupBridge = shell ? createHostClient(shell) : preview;
 
-/** Plays a preview installation run (only meaningful when `setupBridge.native` is false). */
-export const simulateInstall = (): Promise<void> => preview.simulateInstall();
+/**
+ * Plays a preview installation run (only meaningful when `setupBridge.native` is false) and answers
+ * the function that calls it off: a view mounted twice in a row plays one run, not two.
+ */
+export function startPreviewRun(): () => void {
+  const run = new AbortController();
+  // Started a moment later: strict mode's mount, unmount and mount again then send nothing twice,
+  // not even the first event.
+  queueMicrotask(() => {
+    if (!run.signal.aborted) void preview.simulateInstall(run.signal);
+  });
+  return () => run.abort();
+}

@@ -17,10 +17,14 @@ export function subscribeEvent<T>(
 
   void shell
     .listen(channel, (payload) => handler(payload as T))
-    .then((stop) => {
-      if (ended) stop();
-      else unlisten = stop;
-    });
+    .then(
+      (stop) => {
+        if (ended) stop();
+        else unlisten = stop;
+      },
+      // A channel the shell could not listen to delivers nothing; there is nothing to end later.
+      () => undefined,
+    );
 
   return () => {
     ended = true;

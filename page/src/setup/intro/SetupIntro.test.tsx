@@ -7,7 +7,8 @@ import { FakeAudioContext, type FakeAudioContextOptions } from '../sound/testing
 import { SetupIntro } from './SetupIntro';
 
 const bridge = vi.hoisted(() => ({ ready: vi.fn<() => Promise<unknown>>() }));
-vi.mock('../bridge/setupBridge', () => ({ setupBridge: bridge }));
+// Each render asks afresh: the once-per-page memory of the real signal would carry across cases.
+vi.mock('../readySignal', () => ({ pageReady: () => bridge.ready().then(() => undefined, () => undefined) }));
 
 interface IntroOptions {
   audio?: FakeAudioContextOptions;

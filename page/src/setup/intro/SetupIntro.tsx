@@ -2,7 +2,7 @@ import { useCallback, useEffect, useMemo, useRef, useState, type CSSProperties }
 import { useTranslation } from 'react-i18next';
 import { Kbd } from '../../ui/components/Display';
 import { BrandTag, Logo } from '../../ui/components/Logo';
-import { setupBridge } from '../bridge/setupBridge';
+import { pageReady } from '../readySignal';
 import { INERT_CUE, useSoundEngine, type CueHandle } from '../sound';
 import { generateMotes, generateSparks, generateStars, type Mote, type Star } from './fields';
 import {
@@ -96,21 +96,19 @@ export function SetupIntro({ version, onDone }: SetupIntroProps) {
     const unlocked = sound.unlock();
     const outerFrame = requestAnimationFrame(() => {
       innerFrame = requestAnimationFrame(() => {
-        setupBridge
-          .ready()
-          .catch(() => undefined)
-          .then(() => {
-            if (!mounted) return;
-            const startedAt = performance.now();
-            setStarted(true);
-            exitTimer = setTimeout(() => setPhase('exit'), INTRO_TIMING.exit);
-            void unlocked.then((running) => {
-              const elapsed = performance.now() - startedAt;
-              // After a skip the overlay is already fading: a cue starting now would outlive it.
-              if (!running || !mounted || skipped.current || elapsed > SOUND_JOIN_LIMIT_MS) return;
-              cue.current = sound.play('intro', { offset: elapsed / 1000 });
-            });
+        // The same one `setup_ready` the root view asks for: the host hears it once.
+        void pageReady().then(() => {
+          if (!mounted) return;
+          const startedAt = performance.now();
+          setStarted(true);
+          exitTimer = setTimeout(() => setPhase('exit'), INTRO_TIMING.exit);
+          void unlocked.then((running) => {
+            const elapsed = performance.now() - startedAt;
+            // After a skip the overlay is already fading: a cue starting now would outlive it.
+            if (!running || !mounted || skipped.current || elapsed > SOUND_JOIN_LIMIT_MS) return;
+            cue.current = sound.play('intro', { offset: elapsed / 1000 });
           });
+        });
       });
     });
     return () => {

@@ -5,6 +5,7 @@ import { Button, IconButton } from '../../ui/components/Button';
 import { ProgressBar, Spinner } from '../../ui/components/Feedback';
 import { Glass } from '../../ui/components/Glass';
 import type { FinishedEvent, ProgressEvent } from '../bridge/records';
+import { prefersReducedMotion } from '../reducedMotion';
 import { useSoundEngine } from '../sound';
 import { isControlOutsideStage, navigateTo, tourKeyAction } from './navigation';
 import { tourPictures } from './pictures';
@@ -22,10 +23,6 @@ export interface TourProps {
 }
 
 const pointerArrow = 'M1 1v16.2l4.1-3.9 2.9 6.9 2.9-1.2-2.9-6.8H14z';
-
-function prefersReducedMotion(): boolean {
-  return typeof matchMedia === 'function' && matchMedia('(prefers-reduced-motion: reduce)').matches;
-}
 
 /** The guided tour of the launcher shown while the installation runs, with its live status beneath. */
 export function Tour({ language, progress, finished, onClose, onLaunch }: TourProps) {
@@ -106,7 +103,7 @@ export function Tour({ language, progress, finished, onClose, onLaunch }: TourPr
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
       const outside = isControlOutsideStage(document.activeElement, stageRef.current);
-      switch (tourKeyAction(event.key, outside)) {
+      switch (tourKeyAction(event, outside)) {
         case 'togglePause':
           event.preventDefault();
           setPaused((value) => !value);
@@ -214,7 +211,9 @@ export function Tour({ language, progress, finished, onClose, onLaunch }: TourPr
             <div className="tour__status-main">
               <div className="tour__status-line">
                 <span className="tour__status-text">{statusText}</span>
-                <span className="tour__percent qo-tabular">{status.percent}</span>
+                <span className="tour__percent qo-tabular" aria-hidden="true">
+                  {status.percent}
+                </span>
               </div>
               <ProgressBar size="sm" value={status.value} label={statusText} />
             </div>

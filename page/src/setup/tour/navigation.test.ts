@@ -24,7 +24,17 @@ describe('keys', () => {
     ['Enter', false, null],
     ['n', false, null],
   ])('%j with focus on an outside control %s does %s', (key, outside, action) => {
-    expect(tourKeyAction(key, outside)).toBe(action);
+    expect(tourKeyAction({ key }, outside)).toBe(action);
+  });
+
+  it.each([
+    ['Escape a tooltip already handled', { key: 'Escape', defaultPrevented: true }],
+    ['Ctrl+ArrowRight', { key: 'ArrowRight', ctrlKey: true }],
+    ['Alt+ArrowLeft', { key: 'ArrowLeft', altKey: true }],
+    ['Meta+m', { key: 'm', metaKey: true }],
+    ['Ctrl+Space', { key: ' ', ctrlKey: true }],
+  ])('%s is not the tour\'s', (_case, press) => {
+    expect(tourKeyAction(press, false)).toBeNull();
   });
 
   describe('which focus keeps Space for itself', () => {

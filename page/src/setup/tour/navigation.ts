@@ -10,12 +10,23 @@ export function navigateTo(scene: number): Navigation {
 
 export type TourKeyAction = 'togglePause' | 'next' | 'previous' | 'toggleMute' | 'close';
 
+export interface KeyPress {
+  key: string;
+  ctrlKey?: boolean;
+  altKey?: boolean;
+  metaKey?: boolean;
+  defaultPrevented?: boolean;
+}
+
 /**
  * The window-wide keys of the tour. Space belongs to a focused button, link or field outside the
- * stage (so the bar's skip or open button still works from the keyboard).
+ * stage (so the bar's skip or open button still works from the keyboard). A key something else
+ * already handled (Escape closing a tooltip) and shortcuts held with Ctrl, Alt or Meta are not the
+ * tour's.
  */
-export function tourKeyAction(key: string, focusOnControlOutsideStage: boolean): TourKeyAction | null {
-  switch (key) {
+export function tourKeyAction(press: KeyPress, focusOnControlOutsideStage: boolean): TourKeyAction | null {
+  if (press.defaultPrevented || press.ctrlKey || press.altKey || press.metaKey) return null;
+  switch (press.key) {
     case ' ':
     case 'Spacebar':
       return focusOnControlOutsideStage ? null : 'togglePause';

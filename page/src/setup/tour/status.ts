@@ -1,3 +1,4 @@
+import { percentLabel } from '../../ui/lib/percent';
 /** The parts of the host's run events the tour shows. */
 export interface TourProgress {
   phase: string;
@@ -17,18 +18,13 @@ export interface InstallStatus {
   done: boolean;
 }
 
-/** Whole percent, halves up; the nudge keeps 0.285 × 100 = 28.4999… from rounding down. */
-function wholePercent(fraction: number): number {
-  return Math.floor(fraction * 100 + 0.5 + 1e-9);
-}
-
 export function installStatus(progress: TourProgress | null, finished: TourFinished | null): InstallStatus {
   if (finished?.ok) return { textKey: 'setup.tour.installed', percent: '', value: 1, done: true };
   const fraction = progress?.progress;
   const known = typeof fraction === 'number' && Number.isFinite(fraction);
   return {
     textKey: `setup.progress.${progress?.phase ?? 'preparing'}`,
-    percent: known ? `${wholePercent(fraction)}%` : '',
+    percent: percentLabel(fraction),
     value: known ? fraction : null,
     done: false,
   };

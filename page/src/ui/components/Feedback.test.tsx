@@ -5,6 +5,7 @@ import { Banner, ProgressBar, type BannerLevel } from './Feedback';
 describe('ProgressBar', () => {
   it.each([
     [0.125, '13', 'determinate', 'scaleX(0.125)'],
+    [0.285, '29', 'determinate', 'scaleX(0.285)'],
     [1.4, '100', 'determinate', 'scaleX(1)'],
     [-0.2, '0', 'determinate', 'scaleX(0)'],
     [null, null, 'indeterminate', ''],

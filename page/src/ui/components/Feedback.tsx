@@ -1,6 +1,7 @@
 import { CircleCheck, Info, OctagonAlert, TriangleAlert } from 'lucide-react';
 import type { ComponentPropsWithoutRef, ReactNode } from 'react';
 import { joinClasses } from '../lib/joinClasses';
+import { wholePercent } from '../lib/percent';
 import './Feedback.css';
 
 export function Spinner({ className, ...rest }: ComponentPropsWithoutRef<'svg'>) {
@@ -28,7 +29,7 @@ export function ProgressBar({ value, size = 'md', tone = 'accent', label, classN
       aria-label={label}
       aria-valuemin={0}
       aria-valuemax={100}
-      aria-valuenow={fraction === null ? undefined : Math.round(fraction * 100)}
+      aria-valuenow={fraction === null ? undefined : wholePercent(fraction)}
       data-state={fraction === null ? 'indeterminate' : 'determinate'}
       data-tone={tone}
       className={joinClasses('qo-progress', size === 'sm' && 'qo-progress--sm', className)}

@@ -1,0 +1,114 @@
+import { ArrowRight, Check, RotateCcw } from 'lucide-react';
+import { useTranslation } from 'react-i18next';
+import { Button } from '../../ui/components/Button';
+import { Banner, ProgressBar, Spinner } from '../../ui/components/Feedback';
+import { Glass } from '../../ui/components/Glass';
+import { Logo } from '../../ui/components/Logo';
+import { percentLabel } from '../../ui/lib/percent';
+import type { ProgressEvent } from '../bridge/records';
+import { ReplayLink } from './ReplayLink';
+
+const centred = 'setup__card setup__card--center';
+
+export interface InstallingCardProps {
+  existing: boolean;
+  dir: string;
+  progress: ProgressEvent | null;
+  /** Absent for an existing install: its run brings no tour. */
+  onReplay?: () => void;
+}
+
+/**
+ * The run without the tour. The bar's value is what assistive technology reads out; the phase and
+ * the percentage beside it are plain text, so nothing repeats them on every progress event.
+ */
+export function InstallingCard({ existing, dir, progress, onReplay }: InstallingCardProps) {
+  const { t } = useTranslation();
+  const title = t(existing ? 'setup.progress.titleUpdate' : 'setup.progress.title');
+  return (
+    <Glass hero className={centred}>
+      <Logo size={3.5} aria-hidden="true" />
+      <div className="flex flex-col items-center gap-1 text-center">
+        <h1 className="text-xl font-semibold">{title}</h1>
+        <p className="text-sm text-ink-2">{t(`setup.progress.${progress?.phase ?? 'preparing'}`)}</p>
+      </div>
+      <div className="flex flex-col gap-2 w-full max-w-md">
+        <ProgressBar value={progress?.progress ?? null} label={t('setup.progress.title')} />
+        <div className="flex items-center justify-between gap-3 text-xs text-ink-3">
+          <span className="min-w-0 truncate" title={dir}>
+            {dir}
+          </span>
+          <span className="qo-tabular" aria-hidden="true">
+            {percentLabel(progress?.progress)}
+          </span>
+        </div>
+      </div>
+      {onReplay ? <ReplayLink onOpen={onReplay} /> : null}
+    </Glass>
+  );
+}
+
+export interface DoneCardProps {
+  existing: boolean;
+  version: string;
+  launchAfter: boolean;
+  error: string | null;
+  onClose(): void;
+  onLaunch(): void;
+  onReplay?: () => void;
+}
+
+export function DoneCard({ existing, version, launchAfter, error, onClose, onLaunch, onReplay }: DoneCardProps) {
+  const { t } = useTranslation();
+  return (
+    <Glass hero className={centred}>
+      <div className="setup__seal">
+        <Check aria-hidden="true" />
+      </div>
+      <div className="flex flex-col items-center gap-1 text-center">
+        <h1 className="text-xl font-semibold">{t(existing ? 'setup.done.titleUpdate' : 'setup.done.title', { version })}</h1>
+        <p className="text-sm text-ink-2">{t(launchAfter ? 'setup.done.launching' : 'setup.done.hint')}</p>
+      </div>
+      {launchAfter ? (
+        <Spinner />
+      ) : (
+        <div className="flex items-center gap-3">
+          <Button variant="ghost" onClick={onClose}>
+            {t('setup.done.close')}
+          </Button>
+          <Button variant="primary" iconRight={<ArrowRight aria-hidden="true" />} onClick={onLaunch}>
+            {t('setup.done.launch')}
+          </Button>
+        </div>
+      )}
+      {error !== null ? <Banner level="critical" title={t('setup.failed.launch')} message={error} /> : null}
+      {!launchAfter && onReplay ? <ReplayLink onOpen={onReplay} /> : null}
+    </Glass>
+  );
+}
+
+export interface FailedCardProps {
+  code: number;
+  onFallback(): void;
+  onRetry(): void;
+}
+
+export function FailedCard({ code, onFallback, onRetry }: FailedCardProps) {
+  const { t } = useTranslation();
+  return (
+    <Glass hero className={centred}>
+      <div className="flex flex-col items-center gap-1 text-center max-w-sm">
+        <h1 className="text-xl font-semibold">{t('setup.failed.title')}</h1>
+        <p className="text-sm text-ink-2">{t('setup.failed.message', { code })}</p>
+      </div>
+      <div className="flex items-center gap-3">
+        <Button variant="ghost" onClick={onFallback}>
+          {t('setup.fallback')}
+        </Button>
+        <Button variant="primary" icon={<RotateCcw aria-hidden="true" />} onClick={onRetry}>
+          {t('setup.failed.retry')}
+        </Button>
+      </div>
+    </Glass>
+  );
+}

@@ -1,0 +1,112 @@
+import { useEffect, useMemo, useState } from 'react';
+import { createPortal } from 'react-dom';
+import type { SetupInfo } from '../bridge/records';
+import { setupBridge } from '../bridge/setupBridge';
+import { switchLanguage } from '../i18n/translations';
+import { SetupIntro } from '../intro/SetupIntro';
+import { prefersReducedMotion } from '../reducedMotion';
+import { Tour } from '../tour/Tour';
+import { firstScreen, installKind } from './facts';
+import { isInstalling } from './flowState';
+import { DoneCard, FailedCard, InstallingCard } from './ResultCards';
+import { useFlow } from './useFlow';
+import { WelcomeForm, type FormValues } from './WelcomeForm';
+
+export interface SetupFlowProps {
+  info: SetupInfo;
+  /** Told whenever a run comes on screen or leaves it (and once at mount). */
+  onInstallingChange(installing: boolean): void;
+}
+
+/** An ordinary run in install mode: intro, form, progress beside the tour, result. */
+export function SetupFlow({ info, onInstallingChange }: SetupFlowProps) {
+  const kind = useMemo(() => installKind(info), [info]);
+  const [start] = useState(() => firstScreen(kind, prefersReducedMotion()));
+  const { state, dispatch, actions } = useFlow(setupBridge, kind, start);
+  const [form, setForm] = useState<Omit<FormValues, 'launchAfter'>>(() => ({
+    language: info.language,
+    dir: info.defaultDir,
+    freeMb: info.freeMb,
+    desktopShortcut: true,
+    startMenuShortcut: true,
+  }));
+  const values: FormValues = { ...form, launchAfter: state.launchAfter };
+
+  const installing = isInstalling(state);
+  useEffect(() => onInstallingChange(installing), [installing, onInstallingChange]);
+
+  const openTour = kind.existing ? undefined : () => dispatch({ type: 'tourOpened' });
+  const launchAndClose = () => void actions.launchAndClose();
+
+  let screen;
+  if (state.tourOpen && (state.screen === 'installing' || state.screen === 'done')) {
+    screen = (
+      <Tour
+        language={form.language}
+        progress={state.progress}
+        finished={state.finished}
+        onClose={() => dispatch({ type: 'tourClosed' })}
+        onLaunch={launchAndClose}
+      />
+    );
+  } else if (state.screen === 'installing') {
+    screen = <InstallingCard existing={kind.existing} dir={form.dir} progress={state.progress} onReplay={openTour} />;
+  } else if (state.screen === 'done') {
+    screen = (
+      <DoneCard
+        existing={kind.existing}
+        version={info.version}
+        launchAfter={state.launchAfter}
+        error={state.error}
+        onClose={() => void actions.close()}
+        onLaunch={launchAndClose}
+        onReplay={openTour}
+      />
+    );
+  } else if (state.screen === 'failed') {
+    screen = (
+      <FailedCard
+        code={state.finished?.code ?? 0}
+        onFallback={() => void actions.fallback()}
+        onRetry={() => void actions.retry()}
+      />
+    );
+  } else {
+    screen = (
+      <WelcomeForm
+        info={info}
+        kind={kind}
+        values={values}
+        error={state.error}
+        onLanguage={(language) => {
+          setForm((current) => ({ ...current, language }));
+          switchLanguage(language);
+        }}
+        onChangeFolder={() =>
+          void actions.pickFolder(
+            form.dir,
+            (dir) => setForm((current) => ({ ...current, dir })),
+            (freeMb) => setForm((current) => ({ ...current, freeMb })),
+          )
+        }
+        onToggle={(name, value) => {
+          if (name === 'launchAfter') dispatch({ type: 'launchAfterChanged', value });
+          else setForm((current) => ({ ...current, [name]: value }));
+        }}
+        onFallback={() => void actions.fallback()}
+        onInstall={() => void actions.install(form)}
+      />
+    );
+  }
+
+  return (
+    <>
+      {screen}
+      {/* The overlay covers the whole window: mounted on the body, no panel's backdrop filter or
+          transform can turn it into a box the size of the card. */}
+      {state.screen === 'intro'
+        ? createPortal(<SetupIntro version={info.version} onDone={() => dispatch({ type: 'introDone' })} />, document.body)
+        : null}
+    </>
+  );
+}

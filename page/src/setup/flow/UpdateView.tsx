@@ -1,0 +1,76 @@
+import { useEffect, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { Button } from '../../ui/components/Button';
+import { ProgressBar } from '../../ui/components/Feedback';
+import { Logo } from '../../ui/components/Logo';
+import type { FinishedEvent, ProgressEvent, SetupInfo } from '../bridge/records';
+import { setupBridge, startPreviewRun } from '../bridge/setupBridge';
+
+/** The three states of an update run; the finished event decides once and for all. */
+export type UpdateState = 'running' | 'succeeded' | 'failed';
+
+export function updateState(finished: FinishedEvent | null): UpdateState {
+  if (finished === null) return 'running';
+  return finished.ok ? 'succeeded' : 'failed';
+}
+
+const titleKeys: Record<UpdateState, string> = {
+  running: 'setup.update.title',
+  succeeded: 'setup.update.done',
+  failed: 'setup.update.failed',
+};
+
+/**
+ * The small card of an unattended update. The host started the run before the page was ready; a
+ * run that already ended arrives in the facts. The user moves the window by the card.
+ */
+export function UpdateView({ info }: { info: SetupInfo }) {
+  const { t } = useTranslation();
+  const [progress, setProgress] = useState<ProgressEvent | null>(null);
+  const [finished, setFinished] = useState<FinishedEvent | null>(info.finished);
+  const state = updateState(finished);
+
+  useEffect(() => {
+    const stopProgress = setupBridge.onProgress(setProgress);
+    // Nothing moves the card back to running once a run has ended.
+    const stopFinished = setupBridge.onFinished((event) => setFinished((current) => current ?? event));
+    const stopRun = setupBridge.native ? undefined : startPreviewRun();
+    return () => {
+      stopProgress();
+      stopFinished();
+      stopRun?.();
+    };
+  }, []);
+
+  const existing = info.existing?.version;
+  return (
+    <div className="setup-update" data-drag-region="">
+      <div className="flex items-center gap-3" data-drag-region="">
+        <Logo size={2.25} aria-hidden="true" />
+        <div className="flex flex-col gap-1 min-w-0" data-drag-region="">
+          <h1 className="text-sm font-semibold">{t(titleKeys[state])}</h1>
+          <span className="text-xs text-ink-3 qo-tabular">{existing ? `${existing} → ${info.version}` : info.version}</span>
+        </div>
+      </div>
+      {state === 'failed' ? (
+        <div className="flex items-center justify-between gap-3">
+          <p className="text-xs text-ink-2">{t('setup.update.failedHint', { code: finished!.code })}</p>
+          <Button size="sm" onClick={() => void setupBridge.exit(finished!.code).catch(() => undefined)}>
+            {t('setup.done.close')}
+          </Button>
+        </div>
+      ) : (
+        <div className="flex flex-col gap-2">
+          <ProgressBar
+            size="sm"
+            value={state === 'succeeded' ? 1 : (progress?.progress ?? null)}
+            label={t('setup.update.title')}
+          />
+          <span className="text-xs text-ink-3">
+            {state === 'succeeded' ? t('setup.update.restarting') : t(`setup.progress.${progress?.phase ?? 'preparing'}`)}
+          </span>
+        </div>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,105 @@
+import { ArrowRight, FolderOpen } from 'lucide-react';
+import { useTranslation } from 'react-i18next';
+import { Button } from '../../ui/components/Button';
+import { Badge } from '../../ui/components/Display';
+import { Banner } from '../../ui/components/Feedback';
+import { Glass, Surface } from '../../ui/components/Glass';
+import { Logo, Wordmark } from '../../ui/components/Logo';
+import { Segmented } from '../../ui/components/Segmented';
+import { Checkbox } from '../../ui/components/Toggles';
+import type { SetupInfo } from '../bridge/records';
+import { formatSize } from '../i18n/formatSize';
+import { setupLanguages } from '../i18n/translations';
+import { canInstall, isLowSpace, primaryButtonKey, type FormChoices, type InstallKind } from './facts';
+
+export interface FormValues extends FormChoices {
+  freeMb: number | null;
+  launchAfter: boolean;
+}
+
+export interface WelcomeFormProps {
+  info: SetupInfo;
+  kind: InstallKind;
+  values: FormValues;
+  error: string | null;
+  onLanguage(language: string): void;
+  onChangeFolder(): void;
+  onToggle(name: 'desktopShortcut' | 'startMenuShortcut' | 'launchAfter', value: boolean): void;
+  onFallback(): void;
+  onInstall(): void;
+}
+
+type ToggleName = Parameters<WelcomeFormProps['onToggle']>[0];
+
+const languageOptions = setupLanguages.map(({ value, label }) => ({ value: value as string, label }));
+
+/** The form: what is installed where, with which shortcuts and in which language. */
+export function WelcomeForm({ info, kind, values, error, onLanguage, onChangeFolder, onToggle, onFallback, onInstall }: WelcomeFormProps) {
+  const { t } = useTranslation();
+  const lowSpace = isLowSpace(values.freeMb, info.requiredMb);
+  const toggles: ToggleName[] = kind.existing ? ['launchAfter'] : ['desktopShortcut', 'startMenuShortcut', 'launchAfter'];
+  const free = values.freeMb === null ? '—' : formatSize(values.freeMb);
+
+  return (
+    <Glass hero className="setup__card setup__grid">
+      <div className="setup__brand">
+        <Logo size={4} aria-hidden="true" />
+        <Wordmark className="text-3xl tracking-tight" />
+        <div className="flex items-center gap-2 text-xs text-ink-3">
+          <Badge tone="accent" className="qo-tabular">
+            {info.version}
+          </Badge>
+          {kind.existing && !kind.sameVersion ? <span>{t('setup.from', { version: info.existing!.version })}</span> : null}
+        </div>
+        <p className="text-sm text-ink-2 leading-relaxed">{t('setup.pitch')}</p>
+      </div>
+
+      <div className="flex flex-col gap-4 min-w-0">
+        <div className="flex flex-col gap-2">
+          <span className="text-xs text-ink-3 font-medium">{t('setup.language')}</span>
+          <Segmented block aria-label={t('setup.language')} value={values.language} options={languageOptions} onValueChange={onLanguage} />
+        </div>
+
+        <div className="flex flex-col gap-2">
+          <span className="text-xs text-ink-3 font-medium">{t('setup.folder')}</span>
+          <Surface well className="flex items-center gap-2 py-1.5 pr-1.5 pl-3">
+            <span className="flex-1 min-w-0 truncate text-sm" title={values.dir}>
+              {values.dir}
+            </span>
+            <Button size="sm" icon={<FolderOpen aria-hidden="true" />} disabled={kind.existing} onClick={onChangeFolder}>
+              {t('setup.change')}
+            </Button>
+          </Surface>
+          <span className="text-xs text-ink-3">
+            {kind.existing
+              ? t('setup.updateFolder')
+              : t('setup.space', { required: formatSize(info.requiredMb), free })}
+          </span>
+        </div>
+
+        <div className="flex flex-col gap-2" role="group" lang={values.language}>
+          {toggles.map((name) => (
+            <label key={name} className="setup__check">
+              <Checkbox checked={values[name]} onCheckedChange={(checked) => onToggle(name, checked === true)} />
+              {t(`setup.${name}`)}
+            </label>
+          ))}
+        </div>
+
+        {info.launcherRunning ? <Banner level="warning" title={t('setup.running')} /> : null}
+        {lowSpace ? <Banner level="critical" title={t('setup.lowSpace')} /> : null}
+        {error !== null ? <Banner level="critical" title={t('setup.failed.title')} message={error} /> : null}
+        {!info.hasPayload ? <Banner level="info" title={t('setup.noPayload')} /> : null}
+
+        <div className="flex items-center justify-between gap-3 mt-auto">
+          <button type="button" className="setup__link" onClick={onFallback}>
+            {t('setup.fallback')}
+          </button>
+          <Button variant="primary" iconRight={<ArrowRight aria-hidden="true" />} disabled={!canInstall(info, values.freeMb)} onClick={onInstall}>
+            {t(primaryButtonKey(kind))}
+          </Button>
+        </div>
+      </div>
+    </Glass>
+  );
+}

@@ -1,0 +1,54 @@
+import { describe, expect, it } from 'vitest';
+import { flowStep, initialFlowState, type FlowEvent, type FlowState } from './flowState';
+
+const ok = { ok: true, code: 0, dir: 'C:\\Games' };
+const failed = { ok: false, code: 2, dir: 'C:\\Games' };
+
+const at = (patch: Partial<FlowState>): FlowState => ({ ...initialFlowState('welcome'), ...patch });
+
+type Row = [name: string, from: Partial<FlowState>, event: FlowEvent, to: Partial<FlowState>, effects: string[]];
+
+describe('screens', () => {
+  it.each<Row>([
+    ['intro done shows the form', { screen: 'intro' }, { type: 'introDone' }, { screen: 'welcome' }, []],
+    ['intro done later changes nothing', { screen: 'installing' }, { type: 'introDone' }, { screen: 'installing' }, []],
+    ['the primary button starts the run, clearing error and progress', { screen: 'welcome', error: 'x', progress: { phase: 'copying', progress: 0.5 } }, { type: 'installStarted', fresh: false }, { screen: 'installing', error: null, progress: null, tourOpen: false }, []],
+    ['a refused install returns to the form with the error', { screen: 'installing', tourOpen: true }, { type: 'installRefused', error: 'Band' }, { screen: 'welcome', error: 'Band', tourOpen: false }, []],
+    ['a good finish shows done and launches', { screen: 'installing' }, { type: 'finished', event: ok }, { screen: 'done', finished: ok }, ['autoLaunch']],
+    ['a good finish with launchAfter off launches nothing', { screen: 'installing', launchAfter: false }, { type: 'finished', event: ok }, { screen: 'done' }, []],
+    ['a good finish with the tour open waits for it', { screen: 'installing', tourOpen: true }, { type: 'finished', event: ok }, { screen: 'done', tourOpen: true }, []],
+    ['a good finish reaches done from any screen', { screen: 'welcome' }, { type: 'finished', event: ok }, { screen: 'done' }, ['autoLaunch']],
+    ['a bad finish shows failed', { screen: 'installing' }, { type: 'finished', event: failed }, { screen: 'failed', finished: failed }, []],
+    ['retry goes back to the form and forgets the run', { screen: 'failed', finished: failed }, { type: 'retried' }, { screen: 'welcome', finished: null }, []],
+    ['progress is kept on any screen', { screen: 'done' }, { type: 'progress', event: { phase: 'finishing', progress: 1 } }, { screen: 'done', progress: { phase: 'finishing', progress: 1 } }, []],
+    ['a failed launch keeps done and sets the hint', { screen: 'done' }, { type: 'launchFailed', error: 'Hint' }, { screen: 'done', error: 'Hint' }, []],
+  ])('%s', (_name, from, event, to, effects) => {
+    const step = flowStep(at(from), event);
+    expect(step.state).toMatchObject(to);
+    expect(step.effects).toEqual(effects);
+  });
+
+  it('the last finished event survives a new start until the run sends its own', () => {
+    const step = flowStep(at({ finished: failed }), { type: 'installStarted', fresh: true });
+    expect(step.state.finished).toBe(failed);
+  });
+});
+
+describe('the tour flag', () => {
+  it.each<Row>([
+    ['a fresh install opens it', { screen: 'welcome' }, { type: 'installStarted', fresh: true }, { tourOpen: true }, []],
+    ['an existing install does not', { screen: 'welcome' }, { type: 'installStarted', fresh: false }, { tourOpen: false }, []],
+    ['the replay link opens it', { screen: 'done', launchAfter: false, finished: ok }, { type: 'tourOpened' }, { tourOpen: true, screen: 'done' }, []],
+    ['closing before the end launches nothing', { screen: 'installing', tourOpen: true }, { type: 'tourClosed' }, { tourOpen: false }, []],
+    ['closing after a good finish launches', { screen: 'done', tourOpen: true, finished: ok }, { type: 'tourClosed' }, { tourOpen: false }, ['autoLaunch']],
+    ['closing after a good finish with launchAfter off does not', { screen: 'done', tourOpen: true, finished: ok, launchAfter: false }, { type: 'tourClosed' }, { tourOpen: false, screen: 'done' }, []],
+    ['closing a tour that is not open launches nothing twice', { screen: 'done', tourOpen: false, finished: ok }, { type: 'tourClosed' }, { tourOpen: false }, []],
+    ['a failed launch from the tour closes it', { screen: 'done', tourOpen: true, finished: ok }, { type: 'launchFailed', error: 'Hint' }, { tourOpen: false, error: 'Hint' }, []],
+    ['a refused install closes it', { screen: 'installing', tourOpen: true }, { type: 'installRefused', error: 'x' }, { tourOpen: false }, []],
+    ['a bad finish closes it', { screen: 'installing', tourOpen: true }, { type: 'finished', event: failed }, { tourOpen: false, screen: 'failed' }, []],
+  ])('%s', (_name, from, event, to, effects) => {
+    const step = flowStep(at(from), event);
+    expect(step.state).toMatchObject(to);
+    expect(step.effects).toEqual(effects);
+  });
+});

@@ -1,0 +1,77 @@
+import type { FinishedEvent, ProgressEvent } from '../bridge/records';
+
+export type Screen = 'intro' | 'welcome' | 'installing' | 'done' | 'failed';
+
+/** Everything the flow's screens and its long-lived event handlers decide on. */
+export interface FlowState {
+  screen: Screen;
+  tourOpen: boolean;
+  launchAfter: boolean;
+  progress: ProgressEvent | null;
+  finished: FinishedEvent | null;
+  /** Already in the language of the moment it was set: a later switch leaves it as it was. */
+  error: string | null;
+}
+
+export type FlowEvent =
+  | { type: 'introDone' }
+  | { type: 'installStarted'; fresh: boolean }
+  | { type: 'installRefused'; error: string }
+  | { type: 'progress'; event: ProgressEvent }
+  | { type: 'finished'; event: FinishedEvent }
+  | { type: 'tourOpened' }
+  | { type: 'tourClosed' }
+  | { type: 'launchFailed'; error: string }
+  | { type: 'retried' }
+  | { type: 'launchAfterChanged'; value: boolean };
+
+/** What the flow must do after a step, beyond showing the new state. */
+export type FlowEffect = 'autoLaunch';
+
+export interface FlowStep {
+  state: FlowState;
+  effects: FlowEffect[];
+}
+
+export function initialFlowState(screen: 'intro' | 'welcome'): FlowState {
+  return { screen, tourOpen: false, launchAfter: true, progress: null, finished: null, error: null };
+}
+
+const only = (state: FlowState): FlowStep => ({ state, effects: [] });
+
+/** The screens and the tour flag: one event in, the next state and what to do about it out. */
+export function flowStep(state: FlowState, event: FlowEvent): FlowStep {
+  switch (event.type) {
+    case 'introDone':
+      return only(state.screen === 'intro' ? { ...state, screen: 'welcome' } : state);
+    case 'installStarted':
+      // The last finished event stays: it is replaced by the run's own.
+      return only({ ...state, screen: 'installing', error: null, progress: null, tourOpen: state.tourOpen || event.fresh });
+    case 'installRefused':
+      return only({ ...state, screen: 'welcome', tourOpen: false, error: event.error });
+    case 'progress':
+      return only({ ...state, progress: event.event });
+    case 'finished': {
+      const finished = event.event;
+      if (!finished.ok) return only({ ...state, finished, screen: 'failed', tourOpen: false });
+      // With the tour open the user is watching: the launch waits until the tour closes.
+      const launch = state.launchAfter && !state.tourOpen;
+      return { state: { ...state, finished, screen: 'done' }, effects: launch ? ['autoLaunch'] : [] };
+    }
+    case 'tourOpened':
+      return only({ ...state, tourOpen: true });
+    case 'tourClosed': {
+      const launch = state.tourOpen && state.finished?.ok === true && state.launchAfter;
+      return { state: { ...state, tourOpen: false }, effects: launch ? ['autoLaunch'] : [] };
+    }
+    case 'launchFailed':
+      return only({ ...state, tourOpen: false, error: event.error });
+    case 'retried':
+      return only({ ...state, finished: null, screen: 'welcome' });
+    case 'launchAfterChanged':
+      return only({ ...state, launchAfter: event.value });
+  }
+}
+
+/** The caption's close control is held back exactly while a run is on screen. */
+export const isInstalling = (state: FlowState) => state.screen === 'installing';

@@ -20,5 +20,9 @@ for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 
 # The renderer the setup picks for itself, set for both sides so that they paint alike.
 export WEBKIT_DISABLE_DMABUF_RENDERER=1
 # A session bus of its own, as a desktop has: without one, every process that needs the bus
-# spawns dbus-launch to find or start one, which costs each side differently.
-PYTHONDONTWRITEBYTECODE=1 dbus-run-session -- python3 bench/sidebyside "$@"
+# spawns dbus-launch to find or start one, which costs each side differently. What the bus and
+# the services it starts say goes to a log; the runner's own messages stay on the terminal.
+mkdir -p build/bench
+exec 3>&2
+PYTHONDONTWRITEBYTECODE=1 dbus-run-session -- bash -c 'exec python3 bench/sidebyside "$@" 2>&3' \
+  runner "$@" 2>build/bench/session-bus.log

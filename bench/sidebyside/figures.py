@@ -6,6 +6,7 @@ import subprocess
 import tempfile
 import time
 
+import composition
 import frames
 import processes
 import sizes
@@ -176,15 +177,40 @@ def _kib(size):
     return round(size / 1024, 1)
 
 
+# The packages the reference bundle is made of (motion's own parts included).
+REFERENCE_PACKAGES = {"react", "react-dom", "scheduler", "motion", "motion-dom", "motion-utils",
+                      "framer-motion"}
+
+
 def page_weight(programs):
     page = weight.page_weight(programs.page_dist)
     with tempfile.TemporaryDirectory() as out:
         libraries = weight.libraries_weight(out)
+    with tempfile.TemporaryDirectory() as out:
+        script = weight.page_source_map_build(out)
+        parts, whole = composition.shares(script, script + ".map", top=None)
     ratio = page["script"] / libraries
     return [row("page script, Brotli", "KiB", {"median": _kib(page["script"])},
                 {"median": _kib(libraries)}, {"median": round(ratio, 3)}, "<= 1.10x",
-                ratio <= 1.10),
+                ratio <= 1.10, note=_beyond_reference(parts, whole)),
             row("page style sheet, Brotli", "KiB", {"median": _kib(page["style"])}, kind="absolute")]
+
+
+def _beyond_reference(parts, whole):
+    """The largest parts of the page's script that the reference does not have, as shares of its
+    minified bytes (Brotli compresses them alike enough to rank them)."""
+    grouped = {}
+    for name, size, _ in parts:
+        if name in REFERENCE_PACKAGES:
+            name = "React, react-dom and motion"
+        elif name.startswith("page: "):
+            name = "the page's own code"
+        elif name.startswith("@"):
+            name = name.split("/")[0] + "/*"  # one scope, one library
+        grouped[name] = grouped.get(name, 0) + size
+    ranked = sorted(grouped.items(), key=lambda item: -item[1])[:7]
+    return "minified script by origin: " + ", ".join(
+        f"{name} {100 * size / whole:.0f} %" for name, size in ranked)
 
 
 def frame_pacing():

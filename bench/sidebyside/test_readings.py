@@ -2,6 +2,7 @@
 the alternation of rounds."""
 import unittest
 
+import composition
 import frames
 import sizes
 from rounds import alternate, paired_figure
@@ -45,6 +46,20 @@ class LinkMapTest(unittest.TestCase):
             "payload": 0x35f7c0,
             "app": 0x20,
         })
+
+
+class SourceMapTest(unittest.TestCase):
+    def test_generated_bytes_go_to_the_package_or_page_folder_they_came_from(self):
+        # Line 1: "AAAA" maps column 0 to source 0; "KCAA" moves 5 columns on and to source 1.
+        # Line 2: "AAAA" keeps source 1; "UDAA" moves 10 on and back to source 0 (-1 is "D").
+        source_map = {
+            "sources": ["../node_modules/.pnpm/react-dom@19/node_modules/react-dom/cjs/x.js",
+                        "../src/setup/tour/Tour.tsx"],
+            "mappings": "AAAA,KCAA;AAAA,UDAA",
+        }
+        script = "abcdefghijklmnop\n0123456789XYZ"
+        self.assertEqual(composition.attribute(script, source_map),
+                         {"react-dom": 5 + 3, "page: setup/tour": 11 + 10})
 
 
 class FrameLinesTest(unittest.TestCase):

@@ -29,3 +29,11 @@ def libraries_weight(out_dir):
                    env=dict(os.environ, BENCH_OUT=out_dir), check=True,
                    stdout=subprocess.DEVNULL)
     return total(glob.glob(os.path.join(out_dir, "*.js")))
+
+
+def page_source_map_build(out_dir):
+    """The page's production build again, with source maps, into `out_dir`; returns its script."""
+    subprocess.run(["npx", "vite", "build", "--sourcemap", "--outDir", out_dir, "--emptyOutDir",
+                    "--logLevel", "error"], cwd=os.path.join(ROOT, "page"), check=True,
+                   stdout=subprocess.DEVNULL)
+    return glob.glob(os.path.join(out_dir, "assets", "*.js"))[0]

@@ -17,6 +17,7 @@ from rounds import Spread, alternate, paired_figure
 SETUP_WINDOW = "^NyxolLauncher$"
 BARE_PAINTED = "^painted$"
 PAYLOAD_NAME = "nyxol-launcher-"  # the payload file's process name, cut to 15 characters
+REST_SECONDS = 1.5
 
 
 class Programs:
@@ -90,8 +91,19 @@ def silent_install(programs, rounds):
     pairs = alternate(rounds, lambda: install(lambda d: [programs.setup, "/S", f"/D={d}"]),
                       lambda: install(lambda d: [programs.payload, f"/S /D={d}"]))
     setup, reference, ratio = paired_figure(pairs, lambda ms: ms)
+    linked = Spread.of([_start_and_end(programs.bare) for _ in range(rounds)])
     return [row("silent install", "ms", _spread(setup), _spread(reference), _spread(ratio),
-                "<= 1.05x", ratio.median <= 1.05)]
+                "<= 1.05x", ratio.median <= 1.05,
+                note=f"a process linked against WebKitGTK as the setup is, started and ending at "
+                     f"once, takes {linked.median:.0f} ms here (the bare program without arguments)")]
+
+
+def _start_and_end(program):
+    """Wall time of a run of `program` that ends at once (without its arguments)."""
+    with Home() as home:
+        process, started = processes.start([program], home)
+        process.wait()
+        return (time.monotonic() - started) * 1000
 
 
 def host_cpu_during_run(programs, rounds):
@@ -105,6 +117,10 @@ def host_cpu_during_run(programs, rounds):
             process, _ = processes.start([programs.setup_test_page], home)
             try:
                 _, window = processes.wait_for_window(process, SETUP_WINDOW)
+                time.sleep(1)  # past the page's own start
+                rest_start, rest_wall = processes.cpu_seconds(process.pid), time.monotonic()
+                time.sleep(REST_SECONDS)
+                at_rest = (processes.cpu_seconds(process.pid) - rest_start) / (time.monotonic() - rest_wall)
                 payload = None
                 deadline = time.monotonic() + 60
                 while payload is None and time.monotonic() < deadline:
@@ -123,12 +139,15 @@ def host_cpu_during_run(programs, rounds):
                 cpu_end, wall_end = processes.cpu_seconds(process.pid), time.monotonic()
             finally:
                 processes.stop(process)
-        return 100 * (cpu_end - cpu_start) / (wall_end - wall_start)
+        return 100 * (cpu_end - cpu_start) / (wall_end - wall_start), 100 * at_rest
 
     one_run()  # warm-up, not kept
-    percent = Spread.of([one_run() for _ in range(rounds)])
+    runs = [one_run() for _ in range(rounds)]
+    percent = Spread.of([during for during, _ in runs])
+    resting = Spread.of([rest for _, rest in runs])
     return [row("host CPU during a run", "% of a core", vars(percent), kind="absolute",
-                goal="< 1 %", met=percent.median < 1)]
+                goal="< 1 %", met=percent.median < 1,
+                note=f"the same process at rest just before the run: {resting.median:.2f} % of a core")]
 
 
 def _state(pid):

@@ -25,19 +25,22 @@ GROUPS = {
 
 
 def compare(old_path, new_path):
-    """Each figure's median ratio (or the setup's median where there is no ratio) in two runs."""
+    """Each figure's headline in two runs: the median ratio, the difference, or else the setup's
+    own median."""
     runs = []
     for path in (old_path, new_path):
         with open(path) as document:
             runs.append(json.load(document))
     def headline(entry):
+        if entry.get("difference") is not None:
+            return entry["difference"]
         side = entry["ratio"] or entry["setup"] or {}
         return side.get("median", side.get("p95"))
     old = {entry["figure"]: headline(entry) for entry in runs[0]["figures"]}
     print(f"{'figure':45} {runs[0]['date']:>18} {runs[1]['date']:>18}")
     for entry in runs[1]["figures"]:
         before, now = old.get(entry["figure"]), headline(entry)
-        show = lambda v: "—" if v is None else f"{v:.3g}"
+        show = lambda v: "—" if v is None else f"{v:.0f}" if abs(v) >= 100 else f"{v:.3g}"
         print(f"{entry['figure']:45} {show(before):>18} {show(now):>18}")
 
 

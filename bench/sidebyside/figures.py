@@ -111,6 +111,9 @@ def host_cpu_during_run(programs, rounds):
     Started from the test page's "install" button: the host is the setup's own, and a page that
     draws nothing leaves the figure to the host's progress poll and event pushes."""
     install_button = (340, 80)  # the test page's second button
+    if not os.path.isfile(programs.setup_test_page):
+        return [row("host CPU during a run", "% of a core", None, kind="absolute", goal="< 1 %",
+                    note="not built: the test page's setup comes with the tests")]
 
     def one_run():
         with Home() as home:

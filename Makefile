@@ -71,8 +71,9 @@ test-e2e: linux windows
 test-fuzz: fuzz-build
 	bash tests/fuzz/run.sh 5
 
+# The setup beside its references, one table; BENCH_ARGS="--rounds 3 --only startup" for a quick look.
 bench: linux
-	bash bench/run.sh
+	bash bench/run.sh $(BENCH_ARGS)
 
 # Every screen of the page in its three languages, as PNG files under build/screens/ (Chromium),
 # and the main screens as the real Linux window draws them (WebKitGTK), under build/screens/window/.

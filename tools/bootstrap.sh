@@ -22,6 +22,8 @@ DEBIAN_PACKAGES=(
   # reading the real window as a screen reader does: the session and accessibility buses
   at-spi2-core dbus-x11 python3-pyatspi
   fonts-dejavu-core
+  # benchmarks: a session bus of their own
+  dbus-daemon
 )
 
 missing=()

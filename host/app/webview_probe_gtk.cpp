@@ -1,7 +1,6 @@
 #include "app/webview_probe.h"
 
 #include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
 
 #include "shell/webkitgtk/webkitgtk.renderer.h"
 
@@ -16,14 +15,10 @@ void choose_webkit_renderer(posix::PosixPlatform& platform) {
 bool webkit_runtime_starts() {
   // gtk_init_check opens the display; it is safe to call again when the window is built.
   if (!gtk_init_check(nullptr, nullptr)) return false;
-  // An ephemeral context: the probe leaves no web view data in the user's folders.
-  WebKitWebContext* context = webkit_web_context_new_ephemeral();
-  GtkWidget* view = webkit_web_view_new_with_context(context);
-  g_object_unref(context);
-  if (!view) return false;
-  g_object_ref_sink(view);
-  gtk_widget_destroy(view);
-  g_object_unref(view);
+  // WebKitGTK itself is linked: were it missing, the process would not have started. A web view
+  // made here only to be thrown away would start WebKit's network process and session bus
+  // connection twice, a quarter of a second before the real one; when the real view cannot be
+  // built, window mode reports it and the setup hands over all the same.
   return true;
 }
 

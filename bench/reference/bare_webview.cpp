@@ -1,0 +1,89 @@
+// The plainest program that shows the setup's page: one window, one web view, the page's files read
+// into memory first and served from there under a scheme of its own. The setup's start-up and
+// memory are measured against it. When the page has painted its first frame with content, the
+// title changes to "painted", which a watcher outside the process can see.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+namespace {
+
+std::map<std::string, std::string> files;  // "/setup.html" → its bytes
+
+const char* media_type(const std::string& path) {
+  static const std::map<std::string, const char*> types{
+      {".html", "text/html"}, {".js", "text/javascript"}, {".css", "text/css"},
+      {".woff2", "font/woff2"}, {".png", "image/png"},     {".webp", "image/webp"},
+      {".svg", "image/svg+xml"}, {".ico", "image/x-icon"}, {".json", "application/json"}};
+  const auto found = types.find(fs::path(path).extension().string());
+  return found == types.end() ? "application/octet-stream" : found->second;
+}
+
+void serve(WebKitURISchemeRequest* request, gpointer) {
+  const std::string path = webkit_uri_scheme_request_get_path(request);
+  const auto found = files.find(path);
+  if (found == files.end()) {
+    GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "%s", path.c_str());
+    webkit_uri_scheme_request_finish_error(request, error);
+    return g_error_free(error);
+  }
+  GInputStream* stream =
+      g_memory_input_stream_new_from_data(found->second.data(), found->second.size(), nullptr);
+  webkit_uri_scheme_request_finish(request, stream, found->second.size(), media_type(path));
+  g_object_unref(stream);
+}
+
+// Mirrors the setup page's own ready signal: the second animation frame after the first content.
+constexpr char painted_script[] = R"(new MutationObserver((_, watch) => {
+  if (!document.getElementById('root')?.firstChild) return;
+  watch.disconnect();
+  requestAnimationFrame(() => requestAnimationFrame(() => webkit.messageHandlers.painted.postMessage(0)));
+}).observe(document, { childList: true, subtree: true });)";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) return g_printerr("usage: bare_webview PAGE_FOLDER\n"), 2;
+  for (const auto& entry : fs::recursive_directory_iterator(argv[1])) {
+    if (!entry.is_regular_file()) continue;
+    std::ostringstream bytes;
+    bytes << std::ifstream(entry.path(), std::ios::binary).rdbuf();
+    files["/" + fs::relative(entry.path(), argv[1]).generic_string()] = bytes.str();
+  }
+  gtk_init(&argc, &argv);
+
+  WebKitWebContext* context = webkit_web_context_get_default();
+  webkit_web_context_register_uri_scheme(context, "page", serve, nullptr, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, "page");
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "page");
+
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  webkit_user_content_manager_add_script(
+      content, webkit_user_script_new(painted_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+  webkit_user_content_manager_register_script_message_handler(content, "painted");
+  // The page's intro plays sound at once, as it does in the setup.
+  WebKitWebsitePolicies* policies =
+      webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content,
+                                            "website-policies", policies, nullptr));
+
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(window), "bare");
+  gtk_window_set_default_size(GTK_WINDOW(window), 1040, 660);
+  g_signal_connect_swapped(content, "script-message-received::painted",
+                           G_CALLBACK(+[](GtkWindow* w) { gtk_window_set_title(w, "painted"); }),
+                           window);
+  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  gtk_container_add(GTK_CONTAINER(window), view);
+  gtk_widget_show_all(window);
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "page://app/setup.html");
+  gtk_main();
+}

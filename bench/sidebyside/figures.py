@@ -1,0 +1,255 @@
+"""The figures of the table, each measured in one go: the paired ones alternate the setup and its
+reference round by round; the others are single readings of one side."""
+import os
+import re
+import subprocess
+import tempfile
+import time
+
+import composition
+import frames
+import processes
+import sizes
+import weight
+from processes import Home
+from rounds import Spread, alternate, paired_figure
+
+SETUP_WINDOW = "^NyxolLauncher$"
+BARE_PAINTED = "^painted$"
+PAYLOAD_NAME = "nyxol-launcher-"  # the payload file's process name, cut to 15 characters
+REST_SECONDS = 1.5
+
+
+class Programs:
+    """Where the build put what is measured."""
+
+    def __init__(self, root, build):
+        self.setup = os.path.join(build, "NyxolLauncherSetup")
+        self.setup_test_page = os.path.join(build, "tests", "e2e", "NyxolLauncherSetupTestPage")
+        self.setup_map = os.path.join(build, "bench", "NyxolLauncherSetup.map")
+        self.bare = os.path.join(build, "bench", "reference", "bench_bare_webview")
+        self.payload = os.path.join(build, "payload", "nyxol-launcher-installer")
+        self.serve = os.path.join(build, "bench", "startup", "bench_page_serve")
+        self.page_dist = os.path.join(root, "page", "dist")
+        self.windows_setup = os.path.join(root, "build", "windows", "NyxolLauncherSetup.exe")
+        self.windows_payload = os.path.join(root, "build", "windows", "payload",
+                                            "nyxol-launcher-installer.exe")
+
+
+def row(figure, unit, setup, reference=None, ratio=None, goal=None, met=None, kind="ratio",
+        note=""):
+    return {"figure": figure, "unit": unit, "kind": kind, "setup": setup,
+            "reference": reference, "ratio": ratio, "goal": goal, "met": met, "note": note}
+
+
+def _spread(spread):
+    return None if spread is None else vars(spread)
+
+
+def start_up_and_memory(programs, rounds, settle_seconds):
+    """One launch per side and round: the time to the first painted page, then, once the page has
+    come to rest, the memory."""
+
+    def launch(command, window_name):
+        with Home() as home:
+            process, started = processes.start(command, home)
+            try:
+                ready, _ = processes.wait_for_window(process, window_name)
+                time.sleep(settle_seconds)
+                own, tree = processes.memory_kib(process.pid)
+            finally:
+                processes.stop(process)
+        return {"ready_ms": (ready - started) * 1000, "own_kib": own, "tree_kib": tree}
+
+    pairs = alternate(rounds, lambda: launch([programs.setup], SETUP_WINDOW),
+                      lambda: launch([programs.bare, programs.page_dist], BARE_PAINTED))
+    rows = []
+    for key, figure, unit, goal in [
+        ("ready_ms", "start to first painted page", "ms", 1.15),
+        ("own_kib", "memory at rest, own process", "MiB", 1.10),
+        ("tree_kib", "memory at rest, with web view processes", "MiB", 1.05),
+    ]:
+        scale = 1024 if unit == "MiB" else 1
+        setup, reference, ratio = paired_figure(pairs, lambda m, key=key: m[key] / scale)
+        rows.append(row(figure, unit, _spread(setup), _spread(reference), _spread(ratio),
+                        f"<= {goal:.2f}x", ratio.median <= goal))
+    return rows
+
+
+def silent_install(programs, rounds):
+    """The setup with "/S /D=…" against the payload installer run directly with the same text."""
+
+    def install(command_for):
+        with Home() as home:
+            process, started = processes.start(command_for(home.install_dir), home)
+            code = process.wait()
+            ended = time.monotonic()
+            if code != 0 or not os.path.isfile(os.path.join(home.install_dir, "nyxol-launcher")):
+                raise RuntimeError(f"{command_for('…')}: silent install failed with {code}")
+        return (ended - started) * 1000
+
+    pairs = alternate(rounds, lambda: install(lambda d: [programs.setup, "/S", f"/D={d}"]),
+                      lambda: install(lambda d: [programs.payload, f"/S /D={d}"]))
+    setup, reference, ratio = paired_figure(pairs, lambda ms: ms)
+    linked = Spread.of([_start_and_end(programs.bare) for _ in range(rounds)])
+    return [row("silent install", "ms", _spread(setup), _spread(reference), _spread(ratio),
+                "<= 1.05x", ratio.median <= 1.05,
+                note=f"a process linked against WebKitGTK as the setup is, started and ending at "
+                     f"once, takes {linked.median:.0f} ms here (the bare program without arguments)")]
+
+
+def _start_and_end(program):
+    """Wall time of a run of `program` that ends at once (without its arguments)."""
+    with Home() as home:
+        process, started = processes.start([program], home)
+        process.wait()
+        return (time.monotonic() - started) * 1000
+
+
+def host_cpu_during_run(programs, rounds):
+    """CPU time of the setup's process while the payload installer runs, per second of the run.
+    Started from the test page's "install" button: the host is the setup's own, and a page that
+    draws nothing leaves the figure to the host's progress poll and event pushes."""
+    install_button = (340, 80)  # the test page's second button
+    if not os.path.isfile(programs.setup_test_page):
+        return [row("host CPU during a run", "% of a core", None, kind="absolute", goal="< 1 %",
+                    note="not built: the test page's setup comes with the tests")]
+
+    def one_run():
+        with Home() as home:
+            process, _ = processes.start([programs.setup_test_page], home)
+            try:
+                _, window = processes.wait_for_window(process, SETUP_WINDOW)
+                time.sleep(1)  # past the page's own start
+                rest_start, rest_wall = processes.cpu_seconds(process.pid), time.monotonic()
+                time.sleep(REST_SECONDS)
+                at_rest = (processes.cpu_seconds(process.pid) - rest_start) / (time.monotonic() - rest_wall)
+                payload = None
+                deadline = time.monotonic() + 60
+                while payload is None and time.monotonic() < deadline:
+                    subprocess.run(["xdotool", "mousemove", "--window", window,
+                                    *map(str, install_button), "click", "1"], check=False)
+                    for _ in range(100):
+                        payload = processes.child_named(process.pid, PAYLOAD_NAME)
+                        if payload:
+                            break
+                        time.sleep(processes.POLL_SECONDS)
+                if payload is None:
+                    raise RuntimeError("the test page's install button started no payload")
+                cpu_start, wall_start = processes.cpu_seconds(process.pid), time.monotonic()
+                while os.path.exists(f"/proc/{payload}") and _state(payload) != "Z":
+                    time.sleep(processes.POLL_SECONDS)
+                cpu_end, wall_end = processes.cpu_seconds(process.pid), time.monotonic()
+            finally:
+                processes.stop(process)
+        return 100 * (cpu_end - cpu_start) / (wall_end - wall_start), 100 * at_rest
+
+    one_run()  # warm-up, not kept
+    runs = [one_run() for _ in range(rounds)]
+    percent = Spread.of([during for during, _ in runs])
+    resting = Spread.of([rest for _, rest in runs])
+    return [row("host CPU during a run", "% of a core", vars(percent), kind="absolute",
+                goal="< 1 %", met=percent.median < 1,
+                note=f"the same process at rest just before the run: {resting.median:.2f} % of a core")]
+
+
+def _state(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0]
+    except OSError:
+        return "Z"
+
+
+def executable_sizes(programs):
+    """The setup without the bytes it carries (payload and page) against the bare program, both
+    stripped; the difference split by where it comes from, read from the setup's link map."""
+    with open(programs.setup_map) as link_map:
+        parts = sizes.split_link_map(link_map.read())
+    setup = sizes.stripped_size(programs.setup)
+    bare = sizes.stripped_size(programs.bare)
+    without_payload_and_page = setup - parts.get("payload", 0) - parts.get("page", 0)
+    by_part = {name: _kib(parts.get(name, 0)) for name in
+               ("shell", "core", "JSON", "Brotli", "platform", "app")}
+    brotli = "" if parts.get("Brotli") else " (Brotli: the system's shared libbrotlidec)"
+    size_row = row("executable size without payload and page", "KiB",
+                   {"median": _kib(without_payload_and_page)}, {"median": _kib(bare)},
+                   kind="difference", goal="report",
+                   note="of the difference, in KiB: " +
+                        ", ".join(f"{name} {size}" for name, size in by_part.items()) + brotli +
+                        "; the rest is dynamic linking tables and alignment")
+    size_row["difference"] = _kib(without_payload_and_page - bare)
+    size_row["parts_kib"] = by_part
+
+    linux = setup - parts.get("payload", 0)
+    windows_row = row("Windows executable without payload", "KiB", None, {"median": _kib(linux)},
+                      kind="difference", goal="report",
+                      note="reference: the Linux build, stripped, without payload")
+    if os.path.isfile(programs.windows_setup) and os.path.isfile(programs.windows_payload):
+        windows = (sizes.stripped_size(programs.windows_setup, "x86_64-w64-mingw32-strip")
+                   - os.path.getsize(programs.windows_payload))
+        windows_row["setup"] = {"median": _kib(windows)}
+        windows_row["difference"] = _kib(windows - linux)
+    else:
+        windows_row["note"] = "not built (make windows); " + windows_row["note"]
+    return [size_row, windows_row]
+
+
+def _kib(size):
+    return round(size / 1024, 1)
+
+
+# The packages the reference bundle is made of (motion's own parts included).
+REFERENCE_PACKAGES = {"react", "react-dom", "scheduler", "motion", "motion-dom", "motion-utils",
+                      "framer-motion"}
+
+
+def page_weight(programs):
+    page = weight.page_weight(programs.page_dist)
+    with tempfile.TemporaryDirectory() as out:
+        libraries = weight.libraries_weight(out)
+    with tempfile.TemporaryDirectory() as out:
+        script = weight.page_source_map_build(out)
+        parts, whole = composition.shares(script, script + ".map", top=None)
+    ratio = page["script"] / libraries
+    return [row("page script, Brotli", "KiB", {"median": _kib(page["script"])},
+                {"median": _kib(libraries)}, {"median": round(ratio, 3)}, "<= 1.10x",
+                ratio <= 1.10, note=_beyond_reference(parts, whole)),
+            row("page style sheet, Brotli", "KiB", {"median": _kib(page["style"])}, kind="absolute")]
+
+
+def _beyond_reference(parts, whole):
+    """The largest parts of the page's script that the reference does not have, as shares of its
+    minified bytes (Brotli compresses them alike enough to rank them)."""
+    grouped = {}
+    for name, size, _ in parts:
+        if name in REFERENCE_PACKAGES:
+            name = "React, react-dom and motion"
+        elif name.startswith("page: "):
+            name = "the page's own code"
+        elif name.startswith("@"):
+            name = name.split("/")[0] + "/*"  # one scope, one library
+        grouped[name] = grouped.get(name, 0) + size
+    ranked = sorted(grouped.items(), key=lambda item: -item[1])[:7]
+    return "minified script by origin: " + ", ".join(
+        f"{name} {100 * size / whole:.0f} %" for name, size in ranked)
+
+
+def frame_pacing():
+    pieces, _ = frames.measure()
+    rows = []
+    for name, piece in pieces.items():
+        p95 = piece.get("p95")
+        long_tasks = piece.get("long_tasks")
+        met = None if p95 is None else p95 <= 17 and long_tasks == 0
+        shown = {key: piece[key] for key in ("p50", "p95") if key in piece}
+        rows.append(row(f"frame pacing, {name}", "ms", shown | {"long_tasks": long_tasks},
+                        {"median": 1000 / 60}, kind="absolute",
+                        goal="p95 <= 17 ms, no task > 50 ms", met=met))
+    return rows
+
+
+def serve_time(programs):
+    output = subprocess.run([programs.serve], capture_output=True, text=True, check=True).stdout
+    median = float(re.search(r"serve time: median (\d+) us", output).group(1))
+    return [row("serving the largest page file", "us", {"median": median}, kind="absolute")]

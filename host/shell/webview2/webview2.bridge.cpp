@@ -59,7 +59,9 @@ PageResponse WebView2Shell::serve(std::string_view path) { return server_.serve(
 
 void WebView2Shell::page_message(std::string text) {
   if (text == drag_request) {
-    begin_move_drag();
+    // The move runs a modal loop of the system's; started from the loop rather than inside the
+    // runtime's event handler, so the runtime is not re-entered from its own callback.
+    on_main_thread([this] { begin_move_drag(); });
     return;
   }
   Result<Call> call = parse_call(text);

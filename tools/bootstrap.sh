@@ -66,7 +66,14 @@ if [ ! -f "$BROTLI_SOURCE/c/include/brotli/decode.h" ]; then
   apt_dir=$(mktemp -d "${TMPDIR:-/tmp}/nyxol-apt-XXXXXX")
   mkdir -p "$apt_dir/lists/partial" "$apt_dir/get"
   . /etc/os-release
-  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian $VERSION_CODENAME main" \
+  # The Debian mirror this machine's apt already uses for its release.
+  mirror=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' |
+           awk -v release="$VERSION_CODENAME" '$2 == release { print $1; exit }')
+  if [ -z "$mirror" ]; then
+    echo "bootstrap: no Debian mirror for $VERSION_CODENAME in apt's configuration" >&2
+    exit 1
+  fi
+  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror $VERSION_CODENAME main" \
     >"$apt_dir/sources.list"
   apt_options=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o Dir::Etc::SourceParts=/nonexistent
                -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache")

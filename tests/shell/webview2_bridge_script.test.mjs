@@ -35,6 +35,7 @@ function loadBridge({ nativeDrag = false } = {}) {
       },
     },
     addEventListener: (type, listener) => windowListeners.set(type, listener),
+    queueMicrotask,
   };
   const document = { adoptedStyleSheets: [] };
   const context = vm.createContext({
@@ -100,6 +101,19 @@ test('events reach every listener of their channel until it stops listening', as
   bridge.receive({ event: 'setup://progress', payload: null });
   assert.deepEqual(heard.at(-1), ['b', null]);
   assert.equal(heard.length, 3);
+});
+
+test('events of a channel nobody listens to yet wait for its first listener, in order', async () => {
+  const bridge = loadBridge();
+  bridge.receive({ event: 'setup://progress', payload: { phase: 'copying', progress: 0.5 } });
+  bridge.receive({ event: 'setup://finished', payload: { ok: false, code: 2 } });
+  bridge.receive({ event: 'setup://progress', payload: { phase: 'finishing', progress: 1 } });
+
+  const heard = [];
+  await bridge.shell.listen('setup://progress', (payload) => heard.push(payload.phase));
+  assert.deepEqual(heard, ['copying', 'finishing']);
+  await bridge.shell.listen('setup://progress', (payload) => heard.push(payload.phase));
+  assert.equal(heard.length, 2, 'a later listener does not hear the kept events again');
 });
 
 test('without caption regions, only a left press on a marked element itself asks for a move', () => {

@@ -9,8 +9,12 @@
   const post = webview.postMessage.bind(webview);
   const stringify = JSON.stringify;
   const nativeDrag = __NATIVE_DRAG__;
+  const later = window.queueMicrotask.bind(window);
   const pending = new Map();
   const listeners = new Map();
+  // Events of a channel that nobody has listened to yet, kept for its first listener: a page
+  // subscribes after its start-up calls, and a short run may have ended by then.
+  const backlog = new Map();
   let nextId = 1;
 
   function invoke(cmd, args) {
@@ -33,6 +37,12 @@
     // One entry per call, so that the same handler listening twice is heard twice.
     const entry = { handler };
     listeners.get(key).add(entry);
+    const waiting = backlog.get(key);
+    if (waiting) {
+      backlog.delete(key);
+      // After listen() has returned, in the order they were sent.
+      later(() => waiting.forEach((payload) => dispatch(key, payload)));
+    }
     return Promise.resolve(() => {
       const set = listeners.get(key);
       if (set) set.delete(entry);
@@ -40,11 +50,19 @@
   }
 
   function deliver(message) {
-    const set = listeners.get(message.event);
-    if (!set) return;
-    for (const entry of [...set]) {
+    const key = message.event;
+    if (listeners.has(key)) {
+      dispatch(key, message.payload);
+    } else {
+      if (!backlog.has(key)) backlog.set(key, []);
+      backlog.get(key).push(message.payload);
+    }
+  }
+
+  function dispatch(key, payload) {
+    for (const entry of [...listeners.get(key)]) {
       try {
-        entry.handler(message.payload);
+        entry.handler(payload);
       } catch (error) {
         // One failing listener must not keep the event from the others.
         setTimeout(() => {

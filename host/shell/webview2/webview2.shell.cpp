@@ -105,7 +105,10 @@ bool WebView2Shell::pump_until(const bool& done) {
 
 std::optional<int> WebView2Shell::run(std::function<Status()> on_ready) {
   on_main_thread([this, on_ready = std::move(on_ready)] {
-    if (Status started = on_ready(); !started) end_loop(std::nullopt);
+    const Status started = on_ready();
+    started_up_ = true;
+    started_up_.notify_all();
+    if (!started) end_loop(std::nullopt);
   });
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
@@ -127,20 +130,41 @@ void WebView2Shell::quit(int exit_code) {
   on_main_thread([this, exit_code] { end_loop(exit_code); });
 }
 
+bool WebView2Shell::window_exists() const {
+  // An update run starts before the start-up hook creates the window, and may end at once: its
+  // question waits for the creation's outcome, so that the answer does not depend on that race.
+  if (GetCurrentThreadId() != main_thread_) started_up_.wait(false);
+  return window_exists_.load();
+}
+
+void WebView2Shell::show_now() {
+  if (!window_) return;
+  shown_or_hidden_ = true;
+  ShowWindow(window_, IsIconic(window_) ? SW_RESTORE : SW_SHOW);
+  if (web_view_) web_view_->set_visible(true);
+}
+
+void WebView2Shell::focus_now() {
+  // Focusing never shows a hidden window.
+  if (!window_ || !IsWindowVisible(window_)) return;
+  SetForegroundWindow(window_);
+  if (web_view_) web_view_->focus();
+}
+
 void WebView2Shell::show_window() {
-  on_main_thread([this] {
-    if (!window_) return;
-    ShowWindow(window_, IsIconic(window_) ? SW_RESTORE : SW_SHOW);
-    if (web_view_) web_view_->set_visible(true);
-  });
+  on_main_thread([this] { show_now(); });
 }
 
 void WebView2Shell::focus_window() {
+  on_main_thread([this] { focus_now(); });
+}
+
+void WebView2Shell::show_window_first_time() {
+  // Decided on the main thread, so that a hide requested just before is seen.
   on_main_thread([this] {
-    // Focusing never shows a hidden window.
-    if (!window_ || !IsWindowVisible(window_)) return;
-    SetForegroundWindow(window_);
-    if (web_view_) web_view_->focus();
+    if (shown_or_hidden_) return;
+    show_now();
+    focus_now();
   });
 }
 
@@ -152,7 +176,9 @@ void WebView2Shell::minimize_window() {
 
 void WebView2Shell::hide_window() {
   on_main_thread([this] {
-    if (window_) ShowWindow(window_, SW_HIDE);
+    if (!window_) return;
+    shown_or_hidden_ = true;
+    ShowWindow(window_, SW_HIDE);
   });
 }
 

@@ -36,9 +36,10 @@ class WebView2Shell final : public Shell, private WebViewEvents {
 
   void show_window() override;
   void focus_window() override;
+  void show_window_first_time() override;
   void minimize_window() override;
   void hide_window() override;
-  bool window_exists() const override { return window_exists_.load(); }
+  bool window_exists() const override;
 
   void emit(std::string_view channel, std::string payload_json) override;
   void quit(int exit_code) override;
@@ -52,6 +53,9 @@ class WebView2Shell final : public Shell, private WebViewEvents {
   void on_main_thread(std::function<void()> task);
   void run_next_task();
   void end_loop(std::optional<int> exit_code);
+  // The window requests themselves, on the main thread.
+  void show_now();
+  void focus_now();
   static LRESULT CALLBACK task_window_procedure(HWND, UINT, WPARAM, LPARAM);
   // Dispatches messages until `done` holds; false when the loop was told to end meanwhile.
   bool pump_until(const bool& done);
@@ -84,6 +88,9 @@ class WebView2Shell final : public Shell, private WebViewEvents {
   HICON icon_ = nullptr;
   std::unique_ptr<WebView> web_view_;
   std::atomic<bool> window_exists_{false};
+  // Set once the start-up hook has returned, with the window created or not.
+  std::atomic<bool> started_up_{false};
+  bool shown_or_hidden_ = false;  // by any request since the window was created
 
   bool page_loaded_ = false;
   std::vector<std::string> pending_messages_;  // events sent before the page was there

@@ -286,7 +286,10 @@ TEST_F(PosixSpawnTest, ADetachedLaunchRunsInItsWorkingFolderWithNoArguments) {
                                    "printf '%s|%s' \"$(pwd)\" \"$#\" > ../launched.tmp && mv ../launched.tmp ../launched");
   ASSERT_TRUE(platform.launch_detached(launcher.native(), (temp / "Nyxol Launcher").native()));
   EXPECT_EQ(await_file(temp / "launched"), (temp / "Nyxol Launcher").native() + "|0");
-  EXPECT_FALSE(platform.launch_detached((temp / "missing").native(), temp.path().native()));
+  // The refusal is the system's text alone: the page shows it as it is.
+  Status missing = platform.launch_detached((temp / "missing").native(), temp.path().native());
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().message, std::generic_category().message(ENOENT));
 }
 
 // ---- Private folders in a shared temporary folder ----

@@ -18,6 +18,7 @@
 #include "shell/page_server.h"
 #include "shell/shell.h"
 #include "shell/webkitgtk/webkitgtk.gobject.h"
+#include "shell/webkitgtk/webkitgtk.main_thread.h"
 
 namespace nyxol::shell::webkitgtk {
 
@@ -49,7 +50,8 @@ class WebKitGtkShell final : public Shell {
   std::optional<int> run(std::function<Status()> on_ready) override;
 
  private:
-  // Runs `task` on the main thread: at once when called there, else from the event loop.
+  // Runs `task` on the main thread: at once when called there, else from the event loop; never
+  // once the loop has ended.
   void on_main_thread(std::function<void()> task);
   void end_loop(std::optional<int> exit_code);
   // The window requests themselves, on the main thread.
@@ -101,6 +103,7 @@ class WebKitGtkShell final : public Shell {
   bool page_loaded_ = false;
   std::vector<std::string> pending_events_;  // sent before the page was there
 
+  MainThreadTasks main_thread_tasks_;
   GMainLoop* loop_ = nullptr;
   std::optional<int> exit_code_;
 };

@@ -195,6 +195,7 @@ class Platform {
   // Starts a child that inherits the environment; no working folder or window options.
   virtual Result<std::unique_ptr<ChildProcess>> spawn(const ProcessStart& start) = 0;
   // Starts an independent process with no arguments in `working_folder`, and lets it go at once.
+  // A failure carries the system's text for it alone, which the page shows as it is.
   virtual Status launch_detached(const std::string& executable,
                                  const std::string& working_folder) = 0;
 

@@ -157,14 +157,16 @@ TEST(PosixProcessList, ARunningProgramIsListedUntilItEnds) {
   SpawnResult child = spawn_process({(temp / "nyxol-launcher").native(), {"30"}, {}, false, {}});
   ASSERT_FALSE(child.error);
   PosixPlatform platform(nullptr);
-  auto listed = [&] {
-    auto names = platform.process_image_names();
-    return std::find(names.begin(), names.end(), "nyxol-launcher") != names.end();
-  };
-  EXPECT_TRUE(listed());
+  auto names = platform.process_image_names();
+  EXPECT_NE(std::find(names.begin(), names.end(), "nyxol-launcher"), names.end());
+  // Other programs of that name may run on this machine: the end is seen through a view of the
+  // system's process list that holds this child only.
+  TempFolder own;
+  fs::create_directory_symlink("/proc/" + std::to_string(child.pid), own / std::to_string(child.pid));
+  EXPECT_EQ(running_image_names(own.path()), std::vector<std::string>{"nyxol-launcher"});
   ::kill(child.pid, SIGKILL);
   EXPECT_EQ(wait_for_exit(child.pid), 128 + SIGKILL);
-  EXPECT_FALSE(listed());
+  EXPECT_EQ(running_image_names(own.path()), std::vector<std::string>{});
 }
 
 class PosixSpawnTest : public ::testing::Test {
@@ -286,7 +288,10 @@ TEST_F(PosixSpawnTest, ADetachedLaunchRunsInItsWorkingFolderWithNoArguments) {
                                    "printf '%s|%s' \"$(pwd)\" \"$#\" > ../launched.tmp && mv ../launched.tmp ../launched");
   ASSERT_TRUE(platform.launch_detached(launcher.native(), (temp / "Nyxol Launcher").native()));
   EXPECT_EQ(await_file(temp / "launched"), (temp / "Nyxol Launcher").native() + "|0");
-  EXPECT_FALSE(platform.launch_detached((temp / "missing").native(), temp.path().native()));
+  // The refusal is the system's text alone: the page shows it as it is.
+  Status missing = platform.launch_detached((temp / "missing").native(), temp.path().native());
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().message, std::generic_category().message(ENOENT));
 }
 
 // ---- Private folders in a shared temporary folder ----

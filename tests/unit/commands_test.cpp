@@ -102,6 +102,15 @@ TEST_F(Commands, ExitEndsTheSetupWithTheGivenCode) {
   EXPECT_EQ(host_.exit_codes(), (std::vector<int>{3, INT_MIN, INT_MAX}));
 }
 
+// JSON has one number type: a whole number written as a fraction or with an exponent is the
+// integer it denotes.
+TEST_F(Commands, ExitTakesIntegralNumbersInAnyJsonSpellingAsTheirInteger) {
+  for (const char* code : {"3.0", "3e0", "0.3e1", "300e-2"}) {
+    EXPECT_EQ(invoke("setup_exit", std::string(R"({"code":)") + code + "}").text, "null") << code;
+  }
+  EXPECT_EQ(host_.exit_codes(), (std::vector<int>{3, 3, 3, 3}));
+}
+
 TEST_F(Commands, ReadyShowsAndFocusesEachTime) {
   EXPECT_EQ(invoke("setup_ready").text, "null");
   EXPECT_EQ(invoke("setup_ready", "null").text, "null");

@@ -10,6 +10,7 @@
 #include "core/text.h"
 #include "native_test_system.h"
 #include "platform/win32/registry.h"
+#include "platform/win32/system_error_text.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/wide_text.h"
 
@@ -209,7 +210,10 @@ TEST_F(Win32BackendTest, ADetachedLaunchStartsInItsWorkingFolder) {
   ASSERT_TRUE(platform.launch_detached(kProbe, folder.string()));
   for (int i = 0; i < 100 && !fs::exists(folder / "relative-record.txt"); ++i) Sleep(50);
   EXPECT_TRUE(fs::exists(folder / "relative-record.txt"));
-  EXPECT_FALSE(platform.launch_detached((sandbox.path() / "missing.exe").string(), folder.string()));
+  // The refusal is the system's text alone: the page shows it as it is.
+  Status missing = platform.launch_detached((sandbox.path() / "missing.exe").string(), folder.string());
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().message, system_error_text(ERROR_FILE_NOT_FOUND));
 }
 
 // ---- Files and folders ----

@@ -220,7 +220,7 @@ Result<std::unique_ptr<platform::ChildProcess>> PosixPlatform::spawn(const platf
 
 Status PosixPlatform::launch_detached(const std::string& executable, const std::string& working_folder) {
   SpawnResult spawned = spawn_process({executable, {}, working_folder, true, withheld_variables_});
-  if (spawned.error) return error_from(spawned.error, executable);
+  if (spawned.error) return Error{spawned.error.message()};
   // Reaped in the background so that it leaves no zombie while the setup lives on; without a
   // thread it stays one until the setup ends, which is harmless.
   start_thread([pid = spawned.pid] { wait_for_exit(pid); });

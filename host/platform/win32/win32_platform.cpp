@@ -87,7 +87,8 @@ class Win32Child final : public platform::ChildProcess {
   HANDLE process_;
 };
 
-// CreateProcessW may write into the command line, so it gets a buffer of its own.
+// CreateProcessW may write into the command line, so it gets a buffer of its own. A failure is
+// the system's text alone.
 Result<PROCESS_INFORMATION> create_process(const std::string& executable, const std::string& command_line,
                                            const std::wstring* working_folder) {
   std::wstring line = to_wide(command_line);
@@ -96,7 +97,7 @@ Result<PROCESS_INFORMATION> create_process(const std::string& executable, const 
   PROCESS_INFORMATION info{};
   if (!CreateProcessW(to_wide(executable).c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
                       working_folder ? working_folder->c_str() : nullptr, &startup, &info))
-    return last_error(executable);
+    return Error{system_error_text(GetLastError())};
   CloseHandle(info.hThread);
   return info;
 }
@@ -224,7 +225,7 @@ Result<std::unique_ptr<platform::WritableFile>> Win32Platform::create_log_file(c
 
 Result<std::unique_ptr<platform::ChildProcess>> Win32Platform::spawn(const platform::ProcessStart& start) {
   auto created = create_process(start.executable, start.command_line, nullptr);
-  if (!created) return created.error();
+  if (!created) return Error{start.executable + ": " + created.error().message};
   return std::unique_ptr<platform::ChildProcess>(std::make_unique<Win32Child>(created->hProcess));
 }
 

@@ -30,14 +30,7 @@ WebKitGtkShell::~WebKitGtkShell() {
 }
 
 void WebKitGtkShell::on_main_thread(std::function<void()> task) {
-  auto* boxed = new std::function<void()>(std::move(task));
-  g_main_context_invoke_full(
-      nullptr, G_PRIORITY_DEFAULT,
-      [](gpointer data) -> gboolean {
-        (*static_cast<std::function<void()>*>(data))();
-        return G_SOURCE_REMOVE;
-      },
-      boxed, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+  main_thread_tasks_.run(std::move(task));
 }
 
 std::optional<int> WebKitGtkShell::run(std::function<Status()> on_ready) {
@@ -56,6 +49,8 @@ std::optional<int> WebKitGtkShell::run(std::function<Status()> on_ready) {
       },
       ready, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
   g_main_loop_run(loop_);
+  // Workers may still ask for things (the show timer, run events, the update's exit thread).
+  main_thread_tasks_.close();
   return exit_code_;
 }
 

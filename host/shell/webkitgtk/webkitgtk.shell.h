@@ -19,6 +19,7 @@
 #include "shell/page_server.h"
 #include "shell/shell.h"
 #include "shell/webkitgtk/webkitgtk.gobject.h"
+#include "shell/webkitgtk/webkitgtk.main_thread.h"
 
 namespace nyxol::shell::webkitgtk {
 
@@ -54,7 +55,8 @@ class WebKitGtkShell final : public Shell {
   std::optional<int> run(std::function<Status()> on_ready) override;
 
  private:
-  // Runs `task` on the main thread: at once when called there, else from the event loop.
+  // Runs `task` on the main thread: at once when called there, else from the event loop; never
+  // once the loop has ended.
   void on_main_thread(std::function<void()> task);
   void end_loop(std::optional<int> exit_code);
   // The window requests themselves, on the main thread.
@@ -112,6 +114,7 @@ class WebKitGtkShell final : public Shell {
   // The last event of each channel, oldest first, for a page loaded again after a crash.
   std::vector<std::pair<std::string, std::string>> last_events_;
 
+  MainThreadTasks main_thread_tasks_;
   GMainLoop* loop_ = nullptr;
   std::optional<int> exit_code_;
 };

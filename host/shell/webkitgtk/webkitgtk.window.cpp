@@ -2,7 +2,9 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "shell/monitor_choice.h"
 #include "shell/webkitgtk/webkitgtk.shell.h"
 
 namespace nyxol::shell::webkitgtk {
@@ -14,9 +16,16 @@ constexpr int icon_size = 16;
 GdkMonitor* find_primary_monitor() {
   GdkDisplay* display = gdk_display_get_default();
   if (!display) return nullptr;
-  // Not every X server names a primary monitor; the one holding the screen origin stands in.
-  if (GdkMonitor* primary = gdk_display_get_primary_monitor(display)) return primary;
-  return gdk_display_get_monitor_at_point(display, 0, 0);
+  std::vector<MonitorArea> areas;
+  for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+    GdkRectangle area;
+    gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &area);
+    areas.push_back({area.x, area.y, area.width, area.height});
+  }
+  if (auto at_origin = monitor_at_origin(areas)) {
+    return gdk_display_get_monitor(display, static_cast<int>(*at_origin));
+  }
+  return gdk_display_get_primary_monitor(display);
 }
 
 // Written with integers only: after gtk_init the number format follows the user's locale, and a

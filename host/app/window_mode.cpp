@@ -51,7 +51,7 @@ shell::AppConfig app_config(platform::Platform& platform, core::SupportLog& log)
       .identifier = std::string(app_identifier),
       .window_icon_rgba = shell::default_window_icon(),
       .page_files = assets::page_files(),
-      .webview_data_folder = webview_data_folder(platform, log),
+      .webview_data_folder = [&platform, &log] { return webview_data_folder(platform, log); },
   };
 }
 

@@ -32,8 +32,9 @@ struct AppConfig {
   // The default window icon: 16 by 16 pixels, 8-bit RGBA, rows top to bottom.
   std::span<const std::uint8_t> window_icon_rgba;
   std::span<const assets::EmbeddedFile> page_files;
-  // Where the web view keeps its data; empty keeps nothing on disk.
-  std::optional<std::string> webview_data_folder;
+  // Makes the folder where the web view keeps its data and answers it; empty keeps nothing on
+  // disk. Called when the web view is built, so that a setup that hands over never makes it.
+  std::function<std::optional<std::string>()> webview_data_folder;
 };
 
 // The one window. Sizes are logical pixels (96 per inch).

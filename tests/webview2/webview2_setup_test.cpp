@@ -65,9 +65,12 @@ TEST_F(WebView2SetupTest, WithoutAUsableRuntimeThePayloadsWizardTakesOver) {
     register_presence(NYXOL_CURRENT_RUNTIME);
     if (c.registered) register_runtime(kStableChannel, *c.registered);
     fs::remove(record_file());
+    fs::remove_all(sandbox / "NyxolLauncherSetup-webview");
     auto setup = start("/EXIT=6");
     ASSERT_TRUE(setup);
     EXPECT_EQ(setup->wait(), 6);
+    EXPECT_FALSE(fs::exists(sandbox / "NyxolLauncherSetup-webview"))
+        << "a data folder was made for a web view that was never built";
     EXPECT_EQ(handover::read_record(record_file())["arguments"], "/EXIT=6") << "the payload did not run";
     EXPECT_EQ(runtime_log().find("CreateEnvironment"), std::string::npos) << "the runtime was used";
   }

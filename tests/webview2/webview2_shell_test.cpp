@@ -104,7 +104,7 @@ class WebView2ShellTest : public ::testing::Test {
         .identifier = "org.halvorn.launcher.setup",
         .window_icon_rgba = {},
         .page_files = assets::page_files(),
-        .webview_data_folder = data_folder,
+        .webview_data_folder = [this] { return std::optional(data_folder); },
     });
     ASSERT_TRUE(shell) << "the shell found no runtime";
     shell->set_command_router([this](std::string_view command, const json::Value& args,

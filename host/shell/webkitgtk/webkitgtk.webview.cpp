@@ -17,8 +17,10 @@ bool is_our_page(const char* uri) {
 GRef<WebKitWebContext> WebKitGtkShell::build_web_context() {
   // With no safe folder for its data, the web view keeps it in memory only.
   GRef<WebKitWebsiteDataManager> data;
-  if (config_.webview_data_folder) {
-    const std::string& base = *config_.webview_data_folder;
+  const std::optional<std::string> folder =
+      config_.webview_data_folder ? config_.webview_data_folder() : std::nullopt;
+  if (folder) {
+    const std::string& base = *folder;
     const std::string cache = base + "/cache";
     data = GRef<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
         "base-data-directory", base.c_str(), "base-cache-directory", cache.c_str(), nullptr));

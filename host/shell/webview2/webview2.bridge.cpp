@@ -28,7 +28,9 @@ json::Value call_id(std::string_view text) {
 Status WebView2Shell::create_window(const WindowConfig& config) {
   if (window_) return Error{"the setup window exists already"};
   // The runtime would otherwise keep its data beside the executable, in a download folder.
-  if (!config_.webview_data_folder) return Error{"the web view has no data folder"};
+  const std::optional<std::string> data_folder =
+      config_.webview_data_folder ? config_.webview_data_folder() : std::nullopt;
+  if (!data_folder) return Error{"the web view has no data folder"};
   if (Status made = create_native_window(config); !made) return made;
 
   bool settled = false;
@@ -36,7 +38,7 @@ Status WebView2Shell::create_window(const WindowConfig& config) {
   web_view_ = WebView::start(
       runtime_, window_,
       WebViewSettings{
-          .data_folder = win32::to_wide(*config_.webview_data_folder),
+          .data_folder = win32::to_wide(*data_folder),
           .browser_arguments = browser_arguments,
           .background = config.background,
           .start_url = std::wstring(page_origin) + win32::to_wide(config.page),

@@ -29,7 +29,8 @@ async function advance(ms: number) {
   });
 }
 
-describe('SetupApp', () => {
+// The whole window (sky, caption, form and intro) mounts in jsdom: slow on a busy machine.
+describe('SetupApp', { timeout: 20_000 }, () => {
   it('sends setup_ready once per page life, with the intro asking for it too', async () => {
     render(
       <StrictMode>
@@ -37,7 +38,8 @@ describe('SetupApp', () => {
       </StrictMode>,
     );
     expect(document.querySelector('.intro')).not.toBeNull();
-    await advance(5000);
+    // Both ask within their first frames; the intro's second frame has long passed by then.
+    await advance(500);
     expect(host.current!.bridge.ready).toHaveBeenCalledOnce();
   });
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { flowStep, initialFlowState, type FlowEvent, type FlowState } from './flowState';
+import { flowStep, initialFlowState, isInstalling, isSkyCovered, type FlowEvent, type FlowState } from './flowState';
 
 const ok = { ok: true, code: 0, dir: 'C:\\Games' };
 const failed = { ok: false, code: 2, dir: 'C:\\Games' };
@@ -50,5 +50,19 @@ describe('the tour flag', () => {
     const step = flowStep(at(from), event);
     expect(step.state).toMatchObject(to);
     expect(step.effects).toEqual(effects);
+  });
+});
+
+describe('what the window shows around the flow', () => {
+  it.each<[Partial<FlowState>, boolean, boolean]>([
+    [{ screen: 'intro' }, false, true],
+    [{ screen: 'welcome' }, false, false],
+    [{ screen: 'installing', tourOpen: false }, true, false],
+    [{ screen: 'installing', tourOpen: true }, true, true],
+    [{ screen: 'done', tourOpen: true }, false, true],
+    [{ screen: 'failed', tourOpen: true }, false, false],
+  ])('%j: installing %s, sky covered %s', (patch, installing, covered) => {
+    expect(isInstalling(at(patch))).toBe(installing);
+    expect(isSkyCovered(at(patch))).toBe(covered);
   });
 });

@@ -41,6 +41,12 @@ std::optional<std::string> webview_data_folder(platform::Platform& platform,
     log.write("web view data kept in memory: " + made.error().message);
     return std::nullopt;
   }
+  // The system web view cannot share its data folder with a second setup running beside the
+  // first (that one's page stays blank): the second keeps its data in memory.
+  if (!platform.hold_folder_lock(folder)) {
+    log.write("web view data kept in memory: another setup is using " + folder);
+    return std::nullopt;
+  }
   return folder;
 }
 

@@ -190,6 +190,9 @@ class Platform {
   // Starts a log file afresh at `path`, keeping the previous one as `path` + ".1". The new file
   // is the user's own: a link, or another user's file, in its place is never written through.
   virtual Result<std::unique_ptr<WritableFile>> create_log_file(const std::string& path) = 0;
+  // Takes the lock file "<folder>/.lock" for the rest of this process, so that another process
+  // can tell the folder is in use. False when another process holds it or it cannot be made.
+  virtual bool hold_folder_lock(const std::string& folder) = 0;
 
   // -- Processes --
   // Starts a child that inherits the environment; no working folder or window options.

@@ -31,6 +31,13 @@ class FaultTest(DesktopTest):
         except OSError:
             return ""
 
+    def previous_support_log(self):
+        try:
+            with open(os.path.join(self.home.tmp, "NyxolLauncherSetup.log.1")) as f:
+                return f.read()
+        except OSError:
+            return ""
+
     def web_processes(self, setup):
         return [p for p in children(setup.process.pid) if "WebKitWebProcess" in command_line(p)]
 
@@ -45,6 +52,32 @@ class FaultTest(DesktopTest):
     def wait_for_log(self, text, timeout=20):
         self.assertTrue(wait_until(lambda: text in self.support_log(), timeout),
                         f"no {text!r} in the support log:\n{self.support_log()}")
+
+    def test_two_setups_at_once_both_work_and_end_cleanly(self):
+        # Started together, one of them finds the web view's data folder taken and keeps its
+        # data in memory; sharing the folder would leave its page without scripts.
+        first, second = self.start(), self.start()
+
+        def own_window(setup):
+            # --all: without it xdotool takes a window that matches the name alone, whoever's.
+            found = self.desktop.xdotool("search", "--all", "--onlyvisible", "--pid",
+                                         str(setup.process.pid), "--name", "^NyxolLauncher$",
+                                         check=False).split()
+            return found[0] if found else None
+
+        windows = [wait_until(lambda: own_window(first), 20),
+                   wait_until(lambda: own_window(second), 20)]
+        self.assertTrue(all(windows), "both windows must show")
+        self.assertNotEqual(windows[0], windows[1])
+        for setup, window in ((second, windows[1]), (first, windows[0])):
+            # Both open at the same place: bring this one to the top before pressing its button.
+            self.desktop.xdotool("windowactivate", "--sync", window, check=False)
+            self.assertTrue(setup.press_action(window, "exit-3", until=setup.ended))
+            self.assertEqual(setup.wait(), 3)
+        logs = self.support_log() + self.previous_support_log()
+        self.assertIn("another setup is using", logs)
+        data = os.path.join(self.home.tmp, "NyxolLauncherSetup-webview")
+        self.assertEqual(os.stat(data).st_mode & 0o777, 0o700)
 
     def test_closing_after_a_run_ended_exits_zero_whatever_its_result(self):
         for outcome in ("run succeeded", "run failed"):

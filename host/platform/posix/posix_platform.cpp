@@ -1,6 +1,7 @@
 #include "posix_platform.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -195,6 +196,18 @@ Status PosixPlatform::delete_file(const std::string& path) {
 Status PosixPlatform::remove_empty_directory(const std::string& path) {
   if (::rmdir(path.c_str()) != 0) return error_from_errno(path);
   return success();
+}
+
+bool PosixPlatform::hold_folder_lock(const std::string& folder) {
+  const std::string path = folder + "/.lock";
+  // Close-on-exec: a payload or launcher started later must not keep the folder locked.
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return false;
+  }
+  return true;  // the descriptor stays open, and the lock held, until the process ends
 }
 
 Result<std::unique_ptr<platform::WritableFile>> PosixPlatform::create_log_file(const std::string& path) {

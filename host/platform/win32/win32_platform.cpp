@@ -211,6 +211,13 @@ Status Win32Platform::remove_empty_directory(const std::string& path) {
   return success();
 }
 
+bool Win32Platform::hold_folder_lock(const std::string& folder) {
+  // Opened with no sharing: while this handle is open, no other process can open the file.
+  HANDLE lock = CreateFileW(to_wide(folder + "\\.lock").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+  return lock != INVALID_HANDLE_VALUE;  // the handle stays open until the process ends
+}
+
 Result<std::unique_ptr<platform::WritableFile>> Win32Platform::create_log_file(const std::string& path) {
   // The user's temporary folder is private on Windows; a failed move only loses the old log.
   const std::wstring wide = to_wide(path);

@@ -34,6 +34,7 @@ class Win32Platform final : public platform::Platform {
   Status delete_file(const std::string& path) override;
   Status remove_empty_directory(const std::string& path) override;
   Result<std::unique_ptr<platform::WritableFile>> create_log_file(const std::string& path) override;
+  bool hold_folder_lock(const std::string& folder) override;
 
   Result<std::unique_ptr<platform::ChildProcess>> spawn(const platform::ProcessStart& start) override;
   Status launch_detached(const std::string& executable, const std::string& working_folder) override;

@@ -258,6 +258,11 @@ Result<std::unique_ptr<platform::WritableFile>> FakePlatform::create_log_file(co
   return std::unique_ptr<platform::WritableFile>(std::make_unique<FakeLogFile>(*this, path));
 }
 
+bool FakePlatform::hold_folder_lock(const std::string& folder) {
+  std::lock_guard lock(mutex_);
+  return folders_locked_elsewhere.count(folder) == 0;
+}
+
 Status FakePlatform::remove_empty_directory(const std::string& path) {
   std::lock_guard lock(mutex_);
   const auto inside = [&](const std::string& other) {

@@ -74,6 +74,8 @@ class FakePlatform : public platform::Platform {
 
   // Log files, apart from the other files so that they never take a scripted write.
   bool log_creation_fails = false;
+  // Folders whose lock another process holds.
+  std::set<std::string> folders_locked_elsewhere;
   std::optional<std::string> log_contents(const std::string& path) const;
 
   std::optional<std::string> spawn_error;
@@ -121,6 +123,7 @@ class FakePlatform : public platform::Platform {
   Status delete_file(const std::string& path) override;
   Status remove_empty_directory(const std::string& path) override;
   Result<std::unique_ptr<platform::WritableFile>> create_log_file(const std::string& path) override;
+  bool hold_folder_lock(const std::string& folder) override;
   Result<std::unique_ptr<platform::ChildProcess>> spawn(const platform::ProcessStart& start) override;
   Status launch_detached(const std::string& executable, const std::string& working_folder) override;
   std::int64_t precise_system_time() const override;

@@ -119,7 +119,7 @@ TEST_F(WebView2SetupTest, ACloseDuringAnUpdateRunHidesTheWindowAndTheRunsEndEnds
   EXPECT_TRUE(shown != std::string::npos && shown < log.find("step close")) << "not shown by the page first\n" << log;
   EXPECT_NE(log.find("Navigate https://setup.nyxol.invalid/setup.html#/update\n"), std::string::npos);
   EXPECT_NE(log.find("put_Bounds 460x220\n"), std::string::npos) << log;
-  EXPECT_FALSE(setup->try_exit_code()) << "the setup ended while its run was going";
+  EXPECT_FALSE(setup->check_exit().ended) << "the setup ended while its run was going";
 
   std::ofstream(hold) << "go";
   EXPECT_EQ(setup->wait(), 4);

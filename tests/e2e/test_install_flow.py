@@ -98,7 +98,9 @@ class InstallFlowTest(PageTest):
             # The picker takes a typed location after Ctrl+L, as for anyone who knows the path.
             setup.desktop.xdotool("key", "--clearmodifiers", "ctrl+l")
             setup.desktop.xdotool("type", "--delay", "20", picked + "/")
-            picker = setup.screen()
+            # Chosen only once the picker shows the whole path typed.
+            picker = self.wait_for(setup, "the typed folder in the picker", lambda screen: any(
+                picked in node.get("text", "") for node in screen.nodes("text")))
             for name in ("Select", "Open"):
                 if name in picker.buttons():
                     self.click(setup, picker, name, role="push button")

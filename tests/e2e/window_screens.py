@@ -18,6 +18,8 @@ def window_picture(desktop, window, path):
 
 class WindowScreens(harness.PageTest):
     out = ""
+    # Slow enough that each screen of a run stays while it is read and pictured.
+    SLOW_RUN = {"NYXOL_INSTALLER_PIECE_PAUSE_MS": "400"}
 
     def shoot(self, setup, name):
         return window_picture(self.desktop, setup.visible_window(),
@@ -34,7 +36,9 @@ class WindowScreens(harness.PageTest):
         self.click(setup, setup.screen(), "Install", role="push button")
         self.wait_for(setup, "the tour", lambda screen: screen.progress_bars())
         self.shoot(setup, "installing-tour")
-        self.wait_for_button(setup, "Skip")
+        # The tour's own button: skip while the run goes on, open the launcher once it is done.
+        self.wait_for(setup, "the tour's button", lambda screen: (
+            "Skip" in screen.buttons() or "Open the launcher" in screen.buttons()))
         setup.key("Escape")
         self.wait_for_button(setup, "Start", timeout=60)
         self.shoot(setup, "done")

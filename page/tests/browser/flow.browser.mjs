@@ -26,10 +26,13 @@ export default ({ describe, it }) => {
     it('hands presses to the form as soon as the intro is skipped', async ({ open }) => {
       const { page } = await open('/setup.html');
       await page.locator('.intro[data-started]').waitFor();
-      await page.keyboard.press('Space');
-      // Asked at once, while the overlay is still fading over the form.
-      const hit = await page.evaluate(() => {
-        if (document.querySelector('.intro')?.getAttribute('data-phase') !== 'skip') return 'not fading';
+      // The key and the question in one task: no timer can end the fade in between, however
+      // busy the machine, so the form is asked while the overlay is still fading over it.
+      const hit = await page.evaluate(async () => {
+        window.dispatchEvent(new KeyboardEvent('keydown', { key: ' ', code: 'Space', bubbles: true }));
+        const intro = () => document.querySelector('.intro')?.getAttribute('data-phase');
+        for (let turn = 0; turn < 20 && intro() !== 'skip'; turn += 1) await Promise.resolve();
+        if (intro() !== 'skip') return 'not fading';
         const install = [...document.querySelectorAll('button')].find((button) => button.textContent === 'O‘rnatish');
         const box = install.getBoundingClientRect();
         return document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2)?.closest('button')?.textContent;

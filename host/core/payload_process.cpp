@@ -85,7 +85,14 @@ std::int32_t run_payload_and_wait(platform::Platform& platform, const Payload& p
 }
 
 std::string payload_command_line(std::string_view file, std::string_view argument_text) {
-  return "\"" + std::string(file) + "\" " + std::string(argument_text);
+  // Appended piece by piece: GCC 12's -Wrestrict misreads `"\"" + std::string(...)` at -O3.
+  std::string line;
+  line.reserve(file.size() + argument_text.size() + 3);
+  line += '"';
+  line += file;
+  line += "\" ";
+  line += argument_text;
+  return line;
 }
 
 std::string duration_text(std::int64_t filetime_units) {

@@ -164,11 +164,14 @@ async function audioWithoutGesture() {
 }
 
 // The last run result the page has heard of since it was loaded: a page loaded again after its
-// web process crashed hears the result of a run that ended before.
+// web process crashed hears the result of a run that ended before. Not in update mode, whose
+// page listens only late, on purpose: a first listener takes the events kept for the channel.
 let lastFinished = null;
-shell.listen('setup://finished', (f) => {
-  lastFinished = f;
-});
+if (!location.hash.startsWith('#/update')) {
+  shell.listen('setup://finished', (f) => {
+    lastFinished = f;
+  });
+}
 const lastFinishedCode = () => {
   if (!lastFinished) return 50;
   return lastFinished.ok ? 41 : 40;

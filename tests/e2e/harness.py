@@ -533,11 +533,12 @@ class Installation:
 
     def temporary_leftovers(self):
         """What the setup left of its own in the temporary folder (payload folders and files),
-        besides the web view's data, which every later run of the setup shares. Others' files
-        there (the sound server's) are not the setup's to remove."""
+        besides the web view's data, which every later run of the setup shares, and the support
+        log, which stays for whoever is asked to read it. Others' files there (the sound
+        server's) are not the setup's to remove."""
+        kept = ("NyxolLauncherSetup-webview", "NyxolLauncherSetup.log", "NyxolLauncherSetup.log.1")
         return sorted(name for name in os.listdir(self.home.tmp)
-                      if name.startswith(("NyxolLauncherSetup", "nyxol"))
-                      and name != "NyxolLauncherSetup-webview")
+                      if name.startswith(("NyxolLauncherSetup", "nyxol")) and name not in kept)
 
 
 class PageTest(DesktopTest):

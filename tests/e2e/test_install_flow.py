@@ -2,6 +2,7 @@
 another language, and into a folder picked through the folder picker."""
 import os
 import re
+import time
 import unittest
 
 from harness import PageTest, wait_until
@@ -96,11 +97,20 @@ class InstallFlowTest(PageTest):
                 window["role"] in ("dialog", "file chooser") for window in screen.windows))
         with self.step("the folder typed into the picker and chosen"):
             # The picker takes a typed location after Ctrl+L, as for anyone who knows the path.
-            setup.desktop.xdotool("key", "--clearmodifiers", "ctrl+l")
-            setup.desktop.xdotool("type", "--delay", "20", picked + "/")
+            # Keys typed before its location entry has the focus go elsewhere, so on a busy
+            # machine the path is typed again over what the entry holds, as a person would.
+            shows_path = lambda screen: any(
+                picked in node.get("text", "") for node in screen.nodes("text"))
+            for _ in range(3):
+                setup.desktop.xdotool("key", "--clearmodifiers", "ctrl+l")
+                time.sleep(0.5)
+                setup.desktop.xdotool("key", "--clearmodifiers", "ctrl+a")
+                setup.desktop.xdotool("type", "--delay", "20", picked + "/")
+                screen = setup.wait_screen(shows_path, 10)
+                if screen is not None and shows_path(screen):
+                    break
             # Chosen only once the picker shows the whole path typed.
-            picker = self.wait_for(setup, "the typed folder in the picker", lambda screen: any(
-                picked in node.get("text", "") for node in screen.nodes("text")))
+            picker = self.wait_for(setup, "the typed folder in the picker", shows_path)
             for name in ("Select", "Open"):
                 if name in picker.buttons():
                     self.click(setup, picker, name, role="push button")

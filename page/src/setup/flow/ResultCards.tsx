@@ -1,7 +1,9 @@
 import { ArrowRight, Check, RotateCcw } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import { Button } from '../../ui/components/Button';
-import { Banner, ProgressBar, Spinner } from '../../ui/components/Feedback';
+import { Banner } from '../../ui/components/Banner';
+import { ProgressBar } from '../../ui/components/ProgressBar';
+import { Spinner } from '../../ui/components/Spinner';
 import { Glass } from '../../ui/components/Glass';
 import { Logo } from '../../ui/components/Logo';
 import { percentLabel } from '../../ui/lib/percent';

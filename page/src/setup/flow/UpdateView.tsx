@@ -1,7 +1,7 @@
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button } from '../../ui/components/Button';
-import { ProgressBar } from '../../ui/components/Feedback';
+import { ProgressBar } from '../../ui/components/ProgressBar';
 import { Logo } from '../../ui/components/Logo';
 import type { FinishedEvent, ProgressEvent, SetupInfo } from '../bridge/records';
 import { setupBridge, startPreviewRun } from '../bridge/setupBridge';

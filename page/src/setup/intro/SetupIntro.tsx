@@ -1,7 +1,8 @@
 import { useCallback, useEffect, useMemo, useRef, useState, type CSSProperties } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Kbd } from '../../ui/components/Display';
-import { BrandTag, Logo } from '../../ui/components/Logo';
+import { Kbd } from '../../ui/components/Kbd';
+import { BrandTag } from '../../ui/components/BrandTag';
+import { Logo } from '../../ui/components/Logo';
 import { pageReady } from '../readySignal';
 import { INERT_CUE, useSoundEngine, type CueHandle } from '../sound';
 import { generateMotes, generateSparks, generateStars, type Mote, type Star } from './fields';

@@ -1,8 +1,10 @@
 import { ArrowRight, Check, ChevronLeft, ChevronRight, Pause, Play, Volume2, VolumeX } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Button, IconButton } from '../../ui/components/Button';
-import { ProgressBar, Spinner } from '../../ui/components/Feedback';
+import { Button } from '../../ui/components/Button';
+import { IconButton } from '../../ui/components/IconButton';
+import { ProgressBar } from '../../ui/components/ProgressBar';
+import { Spinner } from '../../ui/components/Spinner';
 import { Glass } from '../../ui/components/Glass';
 import type { FinishedEvent, ProgressEvent } from '../bridge/records';
 import { prefersReducedMotion } from '../reducedMotion';

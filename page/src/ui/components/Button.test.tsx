@@ -1,7 +1,6 @@
-import { render, screen } from '@testing-library/react';
-import { describe, expect, it } from 'vitest';
-import { Button, IconButton, type ButtonProps } from './Button';
-import { TooltipProvider } from './Tooltip';
+import { fireEvent, render, screen } from '@testing-library/react';
+import { describe, expect, it, vi } from 'vitest';
+import { Button, type ButtonProps } from './Button';
 
 const Icon = () => <svg data-testid="icon" />;
 
@@ -52,21 +51,21 @@ describe('Button', () => {
     expect(link).toHaveAttribute('title', 'Ochish');
     expect(link.querySelector('.qo-btn__label')).toBeNull();
   });
-});
 
-describe('IconButton', () => {
-  it('is a square ghost button named by its label, with only the spinner while loading', () => {
+  it.each([
+    ['disabled', { disabled: true }, null],
+    ['loading', { loading: true }, 'true'],
+  ])('lends its child the %s state, and a click on it does nothing', (_, state, loadingMark) => {
+    const onClick = vi.fn();
     render(
-      <TooltipProvider>
-        <IconButton label="Pauza" loading>
-          <Icon />
-        </IconButton>
-      </TooltipProvider>,
+      <Button asChild {...state} onClick={onClick}>
+        <a href="#open">Ochish</a>
+      </Button>,
     );
-    const button = screen.getByRole('button', { name: 'Pauza' });
-    expect(button.className).toBe('qo-btn qo-btn--ghost qo-btn--icon');
-    expect(button).toBeDisabled();
-    expect(button).toHaveAttribute('aria-busy', 'true');
-    expect([...button.children].map((child) => child.getAttribute('class'))).toEqual(['qo-spinner']);
+    const link = screen.getByRole('link');
+    expect(link).toHaveAttribute('aria-disabled', 'true');
+    expect(link.getAttribute('data-loading')).toBe(loadingMark);
+    expect(fireEvent.click(link)).toBe(false); // default prevented
+    expect(onClick).not.toHaveBeenCalled();
   });
 });

@@ -1,21 +1,20 @@
 import { Slot } from '@radix-ui/react-slot';
-import type { ComponentPropsWithRef, ReactNode } from 'react';
-import { joinClasses, type ClassPart } from '../lib/joinClasses';
-import { Spinner } from './Feedback';
-import { Tooltip, type TooltipProps } from './Tooltip';
+import type { ComponentPropsWithRef, MouseEvent, ReactNode } from 'react';
+import { dataFlag } from '../lib/dataFlag';
+import { joinClasses } from '../lib/joinClasses';
+import { Spinner } from './Spinner';
 import './Button.css';
 
 export type ButtonVariant = 'secondary' | 'primary' | 'ghost';
-export type ButtonSize = 'md' | 'sm';
+/** `icon` and `icon-sm` are square and hold only the icon. */
+export type ButtonSize = 'md' | 'sm' | 'icon' | 'icon-sm';
 
-function buttonClasses(variant: ButtonVariant, size: ButtonSize, ...more: ClassPart[]): string {
-  return joinClasses(
-    'qo-btn',
-    variant !== 'secondary' && `qo-btn--${variant}`,
-    size === 'sm' && 'qo-btn--sm',
-    ...more,
-  );
-}
+const sizeClasses: Record<ButtonSize, string | false> = {
+  md: false,
+  sm: 'qo-btn--sm',
+  icon: 'qo-btn--icon',
+  'icon-sm': 'qo-btn--sm qo-btn--icon',
+};
 
 export interface ButtonProps extends ComponentPropsWithRef<'button'> {
   variant?: ButtonVariant;
@@ -42,72 +41,33 @@ export function Button({
   children,
   ...rest
 }: ButtonProps) {
-  const classes = buttonClasses(variant, size, block && 'qo-btn--block', className);
+  const classes = joinClasses(
+    'qo-btn',
+    variant !== 'secondary' && `qo-btn--${variant}`,
+    sizeClasses[size],
+    block && 'qo-btn--block',
+    className,
+  );
+  const state = { 'data-loading': dataFlag(loading), 'aria-busy': loading ? ('true' as const) : undefined };
   if (asChild) {
+    // A borrowed element such as a link has no disabled state of its own: it is announced as
+    // disabled, and a click on it does nothing.
+    const inert = disabled || loading;
+    const onClick = (event: MouseEvent<HTMLButtonElement>) => {
+      if (inert) event.preventDefault();
+      else rest.onClick?.(event);
+    };
     return (
-      <Slot {...rest} className={classes}>
+      <Slot {...rest} {...state} aria-disabled={inert ? 'true' : undefined} onClick={onClick} className={classes}>
         {children}
       </Slot>
     );
   }
   return (
-    <button
-      {...rest}
-      type={type}
-      disabled={disabled || loading}
-      data-loading={loading ? 'true' : undefined}
-      aria-busy={loading ? 'true' : undefined}
-      className={classes}
-    >
+    <button {...rest} {...state} type={type} disabled={disabled || loading} className={classes}>
       {loading ? <Spinner /> : icon}
       {children === null || children === undefined ? null : <span className="qo-btn__label">{children}</span>}
       {iconRight}
     </button>
-  );
-}
-
-export interface IconButtonProps extends Omit<ComponentPropsWithRef<'button'>, 'children'> {
-  /** The accessible name, and the tooltip's text. */
-  label: string;
-  tooltip?: boolean;
-  tooltipSide?: TooltipProps['side'];
-  shortcut?: ReactNode;
-  variant?: ButtonVariant;
-  size?: ButtonSize;
-  loading?: boolean;
-  children?: ReactNode;
-}
-
-export function IconButton({
-  label,
-  tooltip = true,
-  tooltipSide,
-  shortcut,
-  variant = 'ghost',
-  size = 'md',
-  loading = false,
-  disabled,
-  type = 'button',
-  className,
-  children,
-  ...rest
-}: IconButtonProps) {
-  const button = (
-    <button
-      {...rest}
-      type={type}
-      aria-label={label}
-      disabled={disabled || loading}
-      aria-busy={loading ? 'true' : undefined}
-      className={buttonClasses(variant, size, 'qo-btn--icon', className)}
-    >
-      {loading ? <Spinner /> : children}
-    </button>
-  );
-  if (!tooltip) return button;
-  return (
-    <Tooltip content={label} side={tooltipSide} shortcut={shortcut}>
-      {button}
-    </Tooltip>
   );
 }

@@ -53,6 +53,25 @@ describe('Segmented', () => {
     expect(onValueChange).toHaveBeenCalledExactlyOnceWith(expected);
   });
 
+  it('passes the properties it does not use to the group, and lets its caller take a key first', () => {
+    const onValueChange = vi.fn();
+    render(
+      <Segmented
+        aria-label="Til"
+        id="til"
+        data-field="language"
+        onKeyDown={(event) => event.key === 'ArrowLeft' && event.preventDefault()}
+        value="uz"
+        onValueChange={onValueChange}
+        options={languages}
+      />,
+    );
+    const group = screen.getByRole('radiogroup', { name: 'Til' });
+    expect([group.id, group.dataset.field]).toEqual(['til', 'language']);
+    fireEvent.keyDown(group, { key: 'ArrowLeft' });
+    expect(onValueChange).not.toHaveBeenCalled();
+  });
+
   it('leaves other keys alone and selects by click', async () => {
     const onValueChange = renderSegmented(languages, 'uz');
     expect(fireEvent.keyDown(screen.getByRole('radiogroup'), { key: 'ArrowDown' })).toBe(true);

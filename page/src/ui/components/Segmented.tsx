@@ -1,5 +1,5 @@
 import { motion } from 'motion/react';
-import { useId, type KeyboardEvent, type ReactNode } from 'react';
+import { useId, type ComponentPropsWithoutRef, type KeyboardEvent, type ReactNode } from 'react';
 import { joinClasses } from '../lib/joinClasses';
 import { transitions } from '../visuals/motionPresets';
 import './Segmented.css';
@@ -11,13 +11,12 @@ export interface SegmentedOption<T extends string> {
   disabled?: boolean;
 }
 
-export interface SegmentedProps<T extends string> {
+export interface SegmentedProps<T extends string>
+  extends Omit<ComponentPropsWithoutRef<'div'>, 'role' | 'defaultValue' | 'onChange'> {
   value: T;
   onValueChange?: (value: T) => void;
   options: readonly SegmentedOption<T>[];
   block?: boolean;
-  className?: string;
-  'aria-label'?: string;
 }
 
 const steps: Record<string, 1 | -1> = { ArrowRight: 1, ArrowLeft: -1 };
@@ -43,11 +42,14 @@ export function Segmented<T extends string>({
   options,
   block = false,
   className,
-  'aria-label': ariaLabel,
+  onKeyDown: callerKeyDown,
+  ...rest
 }: SegmentedProps<T>) {
   const thumbId = useId();
 
   const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
+    callerKeyDown?.(event);
+    if (event.defaultPrevented) return;
     const step = steps[event.key];
     if (!step) return;
     event.preventDefault();
@@ -57,8 +59,8 @@ export function Segmented<T extends string>({
 
   return (
     <div
+      {...rest}
       role="radiogroup"
-      aria-label={ariaLabel}
       className={joinClasses('qo-segmented', block && 'qo-segmented--block', className)}
       onKeyDown={onKeyDown}
     >

@@ -2,7 +2,7 @@ import * as RadixCheckbox from '@radix-ui/react-checkbox';
 import { Check, Minus } from 'lucide-react';
 import type { ComponentPropsWithRef } from 'react';
 import { joinClasses } from '../lib/joinClasses';
-import './Toggles.css';
+import './Checkbox.css';
 
 export type CheckboxProps = ComponentPropsWithRef<typeof RadixCheckbox.Root>;
 

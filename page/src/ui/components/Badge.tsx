@@ -1,6 +1,6 @@
 import type { ComponentPropsWithoutRef, ReactNode } from 'react';
 import { joinClasses } from '../lib/joinClasses';
-import './Display.css';
+import './Badge.css';
 
 export interface BadgeProps extends ComponentPropsWithoutRef<'span'> {
   tone?: 'neutral' | 'accent';
@@ -14,9 +14,4 @@ export function Badge({ tone = 'neutral', icon, className, children, ...rest }: 
       {children}
     </span>
   );
-}
-
-/** A keyboard key, as in "press Space". */
-export function Kbd({ className, ...rest }: ComponentPropsWithoutRef<'kbd'>) {
-  return <kbd {...rest} className={joinClasses('qo-kbd', className)} />;
 }

@@ -1,0 +1,40 @@
+import { CircleCheck, Info, OctagonAlert, TriangleAlert } from 'lucide-react';
+import type { ComponentPropsWithoutRef, ReactNode } from 'react';
+import { joinClasses } from '../lib/joinClasses';
+import './Banner.css';
+
+export type BannerLevel = 'info' | 'warning' | 'critical' | 'success' | 'accent';
+
+const bannerIcons: Record<BannerLevel, ReactNode> = {
+  info: <Info />,
+  accent: <Info />,
+  success: <CircleCheck />,
+  warning: <TriangleAlert />,
+  critical: <OctagonAlert />,
+};
+
+export interface BannerProps extends Omit<ComponentPropsWithoutRef<'div'>, 'title'> {
+  level?: BannerLevel;
+  title: ReactNode;
+  message?: ReactNode;
+  icon?: ReactNode;
+  actions?: ReactNode;
+}
+
+export function Banner({ level = 'info', title, message, icon, actions, className, ...rest }: BannerProps) {
+  const urgent = level === 'critical' || level === 'warning';
+  return (
+    <div
+      {...rest}
+      role={urgent ? 'alert' : 'status'}
+      className={joinClasses('qo-banner', level !== 'info' && `qo-banner--${level}`, className)}
+    >
+      {icon ?? bannerIcons[level]}
+      <div className="qo-banner__text">
+        <span className="qo-banner__title">{title}</span>
+        {message ? <span className="qo-banner__message"> — {message}</span> : null}
+      </div>
+      {actions ? <div className="qo-banner__actions">{actions}</div> : null}
+    </div>
+  );
+}

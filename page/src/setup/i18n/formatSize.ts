@@ -1,4 +1,5 @@
-import { fallbackLanguage, translator } from './translations';
+import { fallbackLanguage } from './fallbackLanguage';
+import { translator } from './translations';
 
 const mibPerGib = 1024;
 

@@ -1,8 +1,7 @@
 import i18next, { type i18n as Translator } from 'i18next';
 import { initReactI18next } from 'react-i18next';
+import { fallbackLanguage } from './fallbackLanguage';
 import { texts } from './texts';
-
-export const fallbackLanguage = 'uz';
 
 export const setupLanguages = [
   { value: 'uz', label: 'O‘zbekcha' },

@@ -1,4 +1,4 @@
-import { clamp } from './clamp';
+import { clamp } from '../../ui/lib/numbers';
 import type { Camera, Point, Scene } from './scenes';
 import { pictureAspect, tourTiming } from './timing';
 

@@ -1,4 +1,4 @@
-import { clamp } from './clamp';
+import { clamp } from '../../ui/lib/numbers';
 import { mulberry32 } from '../../ui/lib/random';
 import type { Point } from './scenes';
 import type { Size } from './framing';

@@ -1,11 +1,10 @@
-import { clamp } from './clamp';
+import { clamp } from '../../ui/lib/numbers';
+import { fallbackLanguage } from '../i18n/fallbackLanguage';
 import featureBoxes from './featureBoxes.json';
 import { spotlightAreaLimit } from './timing';
 
 export const sceneIds = ['home', 'instances', 'mods', 'skins', 'social', 'music', 'import'] as const;
 export type SceneId = (typeof sceneIds)[number];
-
-export const fallbackLanguage = 'uz';
 
 /** A rectangle or point in fractions of the picture's width and height. */
 export interface Box {

@@ -1,5 +1,6 @@
 import type { ComponentPropsWithoutRef } from 'react';
 import { joinClasses } from '../lib/joinClasses';
+import { clamp } from '../lib/numbers';
 import { wholePercent } from '../lib/percent';
 import './ProgressBar.css';
 
@@ -12,7 +13,7 @@ export interface ProgressBarProps extends Omit<ComponentPropsWithoutRef<'div'>, 
 }
 
 export function ProgressBar({ value, size = 'md', tone = 'accent', label, className, ...rest }: ProgressBarProps) {
-  const fraction = value === null ? null : Math.min(1, Math.max(0, value));
+  const fraction = value === null ? null : clamp(value, 0, 1);
   return (
     <div
       {...rest}

@@ -1,18 +1,8 @@
-// The OKLab colour space: the one conversion from sRGB that the accent tint and the sky's palette
-// mixing both rely on.
+// The OKLab colour space: the one conversion from linear-light sRGB that the accent tint and the
+// sky's palette mixing both rely on.
 
 /** L, a, b. */
 export type Oklab = readonly [number, number, number];
-
-/** A gamma-encoded sRGB channel (0..1) in linear light. */
-export function srgbChannelToLinear(c: number): number {
-  return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
-}
-
-/** A linear-light channel back to gamma-encoded sRGB (0..1, not clamped). */
-export function linearChannelToSrgb(linear: number): number {
-  return linear <= 0.0031308 ? 12.92 * linear : 1.055 * Math.sign(linear) * Math.abs(linear) ** (1 / 2.4) - 0.055;
-}
 
 /** OKLab of a linear-light sRGB colour. */
 export function linearSrgbToOklab(r: number, g: number, b: number): Oklab {

@@ -1,5 +1,7 @@
 // The visual settings record, what follows from it, and how it is written on the document root.
 
+import { isHexColour, parseHex, srgbChannelToLinear, type Rgb } from '../lib/rgb';
+
 export type ThemeChoice = 'dark' | 'light' | 'system';
 export type ResolvedTheme = 'dark' | 'light';
 
@@ -54,14 +56,10 @@ export const accentPalette: Readonly<Record<string, ResolvedAccent>> = {
 
 const darkInk = '#080c10';
 const lightInk = '#ffffff';
-const hexColour = /^#[0-9a-f]{6}$/i;
 
-function relativeLuminance(rgb: readonly [number, number, number]): number {
-  const [r, g, b] = rgb.map((channel) => {
-    const c = channel / 255;
-    return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
-  });
-  return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+function relativeLuminance(rgb: Rgb): number {
+  const [r, g, b] = rgb.map((channel) => srgbChannelToLinear(channel / 255));
+  return 0.2126 * r! + 0.7152 * g! + 0.0722 * b!;
 }
 
 function contrastRatio(a: number, b: number): number {
@@ -70,9 +68,8 @@ function contrastRatio(a: number, b: number): number {
 
 /** A #rrggbb accent is its own colour with the more legible ink; a name goes through the palette. */
 export function resolveAccent(accent: string): ResolvedAccent {
-  if (hexColour.test(accent)) {
-    const rgb = [1, 3, 5].map((i) => parseInt(accent.slice(i, i + 2), 16)) as [number, number, number];
-    const luminance = relativeLuminance(rgb);
+  if (isHexColour(accent)) {
+    const luminance = relativeLuminance(parseHex(accent));
     const againstDark = contrastRatio(luminance, relativeLuminance([8, 12, 16]));
     const againstWhite = contrastRatio(luminance, 1);
     return { color: accent, ink: againstDark >= againstWhite ? darkInk : lightInk };

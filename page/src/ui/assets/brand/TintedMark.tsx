@@ -1,5 +1,6 @@
 import { useSyncExternalStore, type ComponentPropsWithoutRef } from 'react';
 import { joinClasses } from '../../lib/joinClasses';
+import { noSubscription } from '../../lib/noSubscription';
 import { currentTintFilter, subscribeToAccent } from './accentTintStore';
 import './TintedMark.css';
 
@@ -11,7 +12,6 @@ export interface TintedMarkProps extends ComponentPropsWithoutRef<'span'> {
 }
 
 const noTint = () => '';
-const noSubscription = () => () => {};
 
 /** The logo mark picture, recoloured to the accent by a CSS filter. */
 export function TintedMark({ size = 2, tint = true, className, style, ...rest }: TintedMarkProps) {

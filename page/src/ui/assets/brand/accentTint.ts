@@ -1,11 +1,13 @@
-import { srgbToOklch, type Oklch, type Rgb } from './colour';
+import { clamp, smoothstep } from '../../lib/numbers';
+import type { Rgb } from '../../lib/rgb';
+import { srgbToOklch, type Oklch } from './colour';
 
 // The logo mark is drawn in one colour. To show it in the accent colour without a second picture,
 // we search a CSS filter chain (sepia, saturate, hue-rotate, brightness) that carries that colour
 // onto the accent's hue and chroma, with a lightness that follows the accent's. Browsers apply
 // these filters to gamma-encoded sRGB and clamp after every step, so the simulation does too.
 
-export const markColour: Rgb = [44 / 255, 112 / 255, 204 / 255];
+export const markColour: Rgb = [44, 112, 204];
 const mark = srgbToOklch(markColour);
 
 export interface TintFilter {
@@ -17,18 +19,14 @@ export interface TintFilter {
 
 type Matrix = readonly [number, number, number, number, number, number, number, number, number];
 
-const clamp = (x: number, lo = 0, hi = 1) => Math.min(hi, Math.max(lo, x));
 const wrapSigned = (degrees: number) => ((((degrees + 180) % 360) + 360) % 360) - 180;
-const smoothstep = (e0: number, e1: number, x: number) => {
-  const t = clamp((x - e0) / (e1 - e0));
-  return t * t * (3 - 2 * t);
-};
+const channel = (value: number) => clamp(value, 0, 255);
 
 function apply(m: Matrix, [r, g, b]: Rgb): Rgb {
   return [
-    clamp(m[0] * r + m[1] * g + m[2] * b),
-    clamp(m[3] * r + m[4] * g + m[5] * b),
-    clamp(m[6] * r + m[7] * g + m[8] * b),
+    channel(m[0] * r + m[1] * g + m[2] * b),
+    channel(m[3] * r + m[4] * g + m[5] * b),
+    channel(m[6] * r + m[7] * g + m[8] * b),
   ];
 }
 
@@ -65,7 +63,7 @@ export function simulate(filter: TintFilter): Oklch {
   let rgb = apply(sepiaMatrix(filter.sepia), markColour);
   rgb = apply(saturateMatrix(filter.saturate), rgb);
   rgb = apply(hueRotateMatrix(filter.hueRotate), rgb);
-  rgb = rgb.map((channel) => clamp(channel * filter.brightness)) as unknown as Rgb;
+  rgb = rgb.map((value) => channel(value * filter.brightness)) as unknown as Rgb;
   return srgbToOklch(rgb);
 }
 
@@ -136,7 +134,7 @@ export function solveTint(target: Oklch): TintFilter {
   const chromatic = target.c >= achromatic;
   const filter: TintFilter = {
     sepia: 0,
-    saturate: clamp(target.c / 0.1),
+    saturate: clamp(target.c / 0.1, 0, 1),
     hueRotate: chromatic ? wrapSigned(target.h - mark.h) : 0,
     brightness: 1,
   };

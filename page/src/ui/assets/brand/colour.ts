@@ -1,9 +1,10 @@
-// Colour reading and conversion for the accent tint: CSS colour text to sRGB or OKLCH, and sRGB
-// (gamma-encoded, 0..1 channels) to OKLCH.
+// Colour reading and conversion for the accent tint: CSS colour text to OKLCH, and sRGB to OKLCH.
 
-import { linearSrgbToOklab, srgbChannelToLinear } from '../../lib/oklab';
+import { linearSrgbToOklab } from '../../lib/oklab';
+import { isHexColour, parseHex, srgbChannelToLinear, type Rgb } from '../../lib/rgb';
 
-export type Rgb = readonly [number, number, number];
+/** Red, green and blue in linear light, each 0..1. */
+type LinearRgb = readonly [number, number, number];
 
 export interface Oklch {
   l: number;
@@ -12,17 +13,15 @@ export interface Oklch {
   h: number;
 }
 
-const srgbToLinear = srgbChannelToLinear;
-
-function linearRgbToOklch([r, g, b]: Rgb): Oklch {
+function linearRgbToOklch([r, g, b]: LinearRgb): Oklch {
   const [L, A, B] = linearSrgbToOklab(r, g, b);
   const h = (Math.atan2(B, A) * 180) / Math.PI;
   return { l: L, c: Math.hypot(A, B), h: h < 0 ? h + 360 : h };
 }
 
-/** OKLCH of a gamma-encoded sRGB colour with channels in 0..1. */
-export function srgbToOklch(rgb: Rgb): Oklch {
-  return linearRgbToOklch([srgbToLinear(rgb[0]), srgbToLinear(rgb[1]), srgbToLinear(rgb[2])]);
+/** OKLCH of an sRGB colour. */
+export function srgbToOklch([r, g, b]: Rgb): Oklch {
+  return linearRgbToOklch([srgbChannelToLinear(r / 255), srgbChannelToLinear(g / 255), srgbChannelToLinear(b / 255)]);
 }
 
 // Display P3 (linear) to linear sRGB.
@@ -35,7 +34,7 @@ const p3ToSrgbLinear = [
 function hslToSrgb(h: number, s: number, l: number): Rgb {
   const k = (n: number) => (n + h / 30) % 12;
   const a = s * Math.min(l, 1 - l);
-  const f = (n: number) => l - a * Math.max(-1, Math.min(k(n) - 3, 9 - k(n), 1));
+  const f = (n: number) => 255 * (l - a * Math.max(-1, Math.min(k(n) - 3, 9 - k(n), 1)));
   return [f(0), f(8), f(4)];
 }
 
@@ -85,11 +84,8 @@ function all<T>(values: (T | undefined)[]): T[] | undefined {
 export function parseColour(text: string): Oklch | undefined {
   const source = text.trim().toLowerCase();
 
-  const hex = /^#([0-9a-f]{3}|[0-9a-f]{6})$/.exec(source);
-  if (hex) {
-    const digits = hex[1]!.length === 3 ? [...hex[1]!].map((d) => d + d) : hex[1]!.match(/../g)!;
-    return srgbToOklch(digits.map((d) => parseInt(d, 16) / 255) as unknown as Rgb);
-  }
+  const hex = source.replace(/^#([0-9a-f])([0-9a-f])([0-9a-f])$/, '#$1$1$2$2$3$3');
+  if (isHexColour(hex)) return srgbToOklch(parseHex(hex));
 
   const call = functionArguments(source);
   if (!call) return undefined;
@@ -101,7 +97,7 @@ export function parseColour(text: string): Oklch | undefined {
   }
   if ((name === 'rgb' || name === 'rgba') && args.length === 3) {
     const values = all(args.map((arg) => amount(arg, 255)));
-    return values && srgbToOklch(values.map((v) => v / 255) as unknown as Rgb);
+    return values && srgbToOklch(values as unknown as Rgb);
   }
   if ((name === 'hsl' || name === 'hsla') && args.length === 3) {
     const values = all([angle(args[0]!), amount(args[1]!, 100), amount(args[2]!, 100)]);
@@ -110,17 +106,16 @@ export function parseColour(text: string): Oklch | undefined {
   if (name === 'color' && args.length === 4) {
     const values = all(args.slice(1).map((arg) => amount(arg, 1)));
     if (!values) return undefined;
-    const rgb = values as unknown as Rgb;
     switch (args[0]) {
       case 'srgb':
-        return srgbToOklch(rgb);
+        return srgbToOklch(values.map((v) => v * 255) as unknown as Rgb);
       case 'srgb-linear':
-        return linearRgbToOklch(rgb);
+        return linearRgbToOklch(values as unknown as LinearRgb);
       case 'display-p3': {
-        const linear = rgb.map(srgbToLinear);
+        const linear = values.map(srgbChannelToLinear);
         const mapped = p3ToSrgbLinear.map(
           (row) => row[0] * linear[0]! + row[1] * linear[1]! + row[2] * linear[2]!,
-        ) as unknown as Rgb;
+        ) as unknown as LinearRgb;
         return linearRgbToOklch(mapped);
       }
       default:

@@ -1,7 +1,7 @@
 import type { CSSProperties } from 'react';
 import { moonColors, type Disc } from './celestial';
 import { MOON_FACE_SIZE, type FaceRect } from './moonFace';
-import { formatNumber } from './numbers';
+import { formatNumber } from '../../lib/numbers';
 import type { SkyScene } from './skyScene';
 import { LANDSCAPE_HEIGHT, LANDSCAPE_WIDTH, STAR_FIELD, type Terrain } from './terrain';
 

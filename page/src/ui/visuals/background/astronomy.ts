@@ -1,4 +1,4 @@
-import { clamp, positiveModulo, toDegrees, toRadians } from './numbers';
+import { clamp, positiveModulo, toDegrees, toRadians } from '../../lib/numbers';
 
 /** A place on Earth: degrees north and east, and its wall clock's offset from UTC in minutes. */
 export interface GeoLocation {

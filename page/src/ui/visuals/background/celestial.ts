@@ -1,6 +1,6 @@
 import type { MoonPhase, SunPosition } from './astronomy';
 import { formatRgba } from './color';
-import { clamp, formatNumber, positiveModulo, round2, smoothstep, toRadians } from './numbers';
+import { clamp, formatNumber, positiveModulo, round2, smoothstep, toRadians } from '../../lib/numbers';
 import type { SkyPalette } from './palettes';
 
 /** A point on the background in percent of its width (x) and height (y). */

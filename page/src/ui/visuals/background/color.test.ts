@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { formatRgba, mixColors, parseHex } from './color';
-import { formatNumber } from './numbers';
+import { parseHex } from '../../lib/rgb';
+import { formatRgba, mixColors } from './color';
 
 describe('mixing colours in OKLab', () => {
   it.each([
@@ -22,24 +22,9 @@ describe('mixing colours in OKLab', () => {
       expect(channel).toBeLessThanOrEqual(255);
     }
   });
-
-  it('refuses text that is not a #rrggbb colour', () => {
-    expect(() => parseHex('rgb(1 2 3)')).toThrow('not a #rrggbb colour');
-  });
 });
 
-describe('number formats of the style values', () => {
-  it.each([
-    [26.9, '26.9'],
-    [26.904, '26.9'],
-    [45.9947, '45.99'],
-    [50, '50'],
-    [-0.001, '0'],
-    [6.7, '6.7'],
-  ])('%s is written %s', (value, text) => {
-    expect(formatNumber(value)).toBe(text);
-  });
-
+describe('colour formats of the style values', () => {
   it('writes colours with alpha as rgb with three decimals', () => {
     expect(formatRgba('#020408', 0.3)).toBe('rgb(2 4 8 / 0.300)');
     expect(formatRgba('#ffa860', 0.4250001)).toBe('rgb(255 168 96 / 0.425)');

@@ -1,19 +1,6 @@
-import { linearChannelToSrgb, linearSrgbToOklab, oklabToLinearSrgb, srgbChannelToLinear, type Oklab } from '../../lib/oklab';
-import { clamp, lerp } from './numbers';
-
-/** Red, green and blue channels, each 0..255. */
-export type Rgb = readonly [number, number, number];
-
-export function parseHex(hex: string): Rgb {
-  const match = /^#([0-9a-f]{6})$/i.exec(hex);
-  if (!match) throw new Error(`not a #rrggbb colour: ${hex}`);
-  const value = parseInt(match[1], 16);
-  return [(value >> 16) & 0xff, (value >> 8) & 0xff, value & 0xff];
-}
-
-export function toHex([r, g, b]: Rgb): string {
-  return '#' + [r, g, b].map((channel) => channel.toString(16).padStart(2, '0')).join('');
-}
+import { clamp, lerp } from '../../lib/numbers';
+import { linearSrgbToOklab, oklabToLinearSrgb, type Oklab } from '../../lib/oklab';
+import { linearChannelToSrgb, parseHex, srgbChannelToLinear, toHex, type Rgb } from '../../lib/rgb';
 
 /** "rgb(r g b / a)" with the alpha to three decimals. */
 export function formatRgba(hex: string, alpha: number): string {

@@ -1,5 +1,5 @@
 import { mixColors } from './color';
-import { clamp, lerp, smoothFraction } from './numbers';
+import { clamp, lerp, smoothFraction } from '../../lib/numbers';
 
 /** The sky's look for one sun elevation. Colours are #rrggbb; amounts are fractions or percents. */
 export interface SkyPalette {

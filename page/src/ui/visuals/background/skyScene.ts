@@ -11,7 +11,7 @@ import {
 } from './celestial';
 import { formatRgba } from './color';
 import { moonFace, type FaceRect } from './moonFace';
-import { formatNumber } from './numbers';
+import { formatNumber } from '../../lib/numbers';
 import { skyPalette, type SkyPalette } from './palettes';
 
 /** Everything the background draws for one instant, apart from the seeded landscape. */

@@ -1,5 +1,5 @@
 import { mulberry32 } from '../../lib/random';
-import { smoothFraction } from './numbers';
+import { smoothFraction } from '../../lib/numbers';
 
 /** The landscape's own units: one period of the hills is this wide and high. */
 export const LANDSCAPE_WIDTH = 2400;

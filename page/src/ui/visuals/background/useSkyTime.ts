@@ -1,8 +1,7 @@
 import { useCallback, useEffect, useRef, useState, useSyncExternalStore } from 'react';
+import { noSubscription } from '../../lib/noSubscription';
 import { advanceFrames, CROSS_FADE_MS, dropLeavingFrame, firstFrames, type SkyFrames } from './frames';
 import { skyClock } from './skyClock';
-
-const noSubscription = () => () => {};
 
 /**
  * The sky clock's time while `listening`; otherwise the time it showed last (or at mount), held

@@ -4,7 +4,7 @@ import type { SetupInfo } from '../bridge/records';
 import { setupBridge } from '../bridge/setupBridge';
 import { switchLanguage } from '../i18n/translations';
 import { SetupIntro } from '../intro/SetupIntro';
-import { prefersReducedMotion } from '../reducedMotion';
+import { prefersReducedMotion } from '../../ui/visuals/reducedMotion';
 import { Tour } from '../tour/Tour';
 import { firstScreen, installKind } from './facts';
 import { isInstalling, isSkyCovered } from './flowState';

@@ -7,7 +7,7 @@ import { ProgressBar } from '../../ui/components/ProgressBar';
 import { Spinner } from '../../ui/components/Spinner';
 import { Glass } from '../../ui/components/Glass';
 import type { FinishedEvent, ProgressEvent } from '../bridge/records';
-import { prefersReducedMotion } from '../reducedMotion';
+import { prefersReducedMotion } from '../../ui/visuals/reducedMotion';
 import { useSoundEngine } from '../sound';
 import { isControlOutsideStage, navigateTo, tourKeyAction } from './navigation';
 import { tourPictures } from './pictures';

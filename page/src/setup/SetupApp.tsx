@@ -1,7 +1,7 @@
 import { useCallback, useState } from 'react';
 import { TooltipProvider } from '../ui/components/Tooltip';
 import { DynamicBackground } from '../ui/visuals/background/DynamicBackground';
-import { VisualsProvider } from '../ui/visuals/VisualsProvider';
+import { useVisuals, VisualsProvider } from '../ui/visuals/VisualsProvider';
 import { defaultVisualSettings, type VisualSettings } from '../ui/visuals/visualSettings';
 import type { SetupInfo } from './bridge/setupBridge';
 import { SetupFlow } from './flow/SetupFlow';
@@ -11,6 +11,21 @@ import { SetupTitlebar } from './SetupTitlebar';
 import { useReadySignal } from './useReadySignal';
 
 const setupVisuals: VisualSettings = { ...defaultVisualSettings, theme: 'dark' };
+
+/** The sky as the visual settings draw it. */
+function SetupSky({ paused }: { paused: boolean }) {
+  const { settings, theme, backgroundAnimated } = useVisuals();
+  return (
+    <DynamicBackground
+      background={settings.background}
+      theme={theme}
+      animated={backgroundAnimated}
+      timeOfDay={settings.timeOfDay}
+      paused={paused}
+      fps={30}
+    />
+  );
+}
 
 export interface SetupAppProps {
   info: SetupInfo;
@@ -27,7 +42,7 @@ export function SetupApp({ info }: SetupAppProps) {
     <VisualsProvider settings={setupVisuals}>
       <TooltipProvider>
         {/* Behind the intro or the tour the sky holds still: every frame goes to what is watched. */}
-        <DynamicBackground background={setupVisuals.background} theme="dark" animated paused={skyCovered} fps={30} />
+        <SetupSky paused={skyCovered} />
         {info.mode === 'update' ? (
           <UpdateView info={info} />
         ) : (

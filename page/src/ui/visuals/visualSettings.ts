@@ -14,8 +14,6 @@ export interface VisualSettings {
   animations: boolean;
   reducedMotion: boolean;
   background: string;
-  customBackground: string | null;
-  customVideo: string | null;
   timeOfDay: string;
   dynamicBackground: boolean;
   uiScale: number;
@@ -32,8 +30,6 @@ export const defaultVisualSettings: VisualSettings = {
   animations: true,
   reducedMotion: false,
   background: 'auto',
-  customBackground: null,
-  customVideo: null,
   timeOfDay: 'auto',
   dynamicBackground: true,
   uiScale: 100,

@@ -114,9 +114,6 @@ export const eveningTrack: SkyTrack = track(
   [2, lowSunEvening], [6.5, goldenEvening], [12, forenoon], [22, highSun],
 );
 
-/** The palette the sky starts from before any instant is known (also the style sheet's initial sky). */
-export const nightPalette: SkyPalette = night;
-
 /** Mixes two palettes field by field: numbers linearly, colours in OKLab. */
 export function mixPalettes(from: SkyPalette, to: SkyPalette, t: number): SkyPalette {
   const color = (a: string, b: string) => mixColors(a, b, t);

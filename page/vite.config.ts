@@ -1,6 +1,7 @@
 /// <reference types="vitest/config" />
 import { defineConfig, type Plugin } from 'vite';
 import react from '@vitejs/plugin-react';
+import { productVersionDefine } from './tools/productVersion.ts';
 
 // The production build is embedded into the setup executable: one document (setup.html), one
 // script and one style sheet under /assets/, named by content hash, beside the fonts and the
@@ -49,6 +50,7 @@ export default defineConfig(({ mode }) => {
   return {
     plugins: [react(), orderHead()],
     base: '/',
+    define: productVersionDefine(),
     build: {
       outDir: gallery ? 'dist-dev/gallery' : 'dist',
       assetsDir: 'assets',

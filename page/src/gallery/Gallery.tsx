@@ -4,6 +4,7 @@ import { useTranslation } from 'react-i18next';
 import { SetupTitlebar } from '../setup/SetupTitlebar';
 import { captionGlyphs } from '../setup/captionGlyphs';
 import { setupLanguages, switchLanguage } from '../setup/i18n/translations';
+import { productVersion } from '../productVersion';
 import { formatSize } from '../setup/i18n/formatSize';
 import { Button } from '../ui/components/Button';
 import { IconButton } from '../ui/components/IconButton';
@@ -64,7 +65,7 @@ export function Gallery() {
             </Row>
             <Row>
               <BrandTag>Beta</BrandTag>
-              <Badge tone="accent" className="qo-tabular">0.5.0</Badge>
+              <Badge tone="accent" className="qo-tabular">{productVersion}</Badge>
               <Badge>{t('setup.from', { version: '0.2.0' })}</Badge>
               <Kbd>{t('setup.intro.space')}</Kbd>
               <Kbd>Esc</Kbd>

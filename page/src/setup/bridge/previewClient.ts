@@ -1,4 +1,5 @@
 import type { FinishedEvent, ProgressEvent, SetupBridge, SetupInfo, Unsubscribe } from './records';
+import { productVersion } from '../../productVersion';
 
 // Outside the setup (a plain browser, for design and review) the page talks to this stand-in.
 // Switches in the address's hash pick the situation: "#/update", "existing", "running", "slow",
@@ -12,7 +13,7 @@ export function previewInfo(hash: string): SetupInfo {
   const update = hash.startsWith('#/update');
   return {
     mode: update ? 'update' : 'install',
-    version: '0.5.0',
+    version: productVersion,
     product: 'NyxolLauncher',
     language: 'uz',
     defaultDir: previewFolder,

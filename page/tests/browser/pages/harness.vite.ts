@@ -3,6 +3,7 @@
 import { fileURLToPath } from 'node:url';
 import { defineConfig, type UserConfig } from 'vite';
 import react from '@vitejs/plugin-react';
+import { productVersionDefine } from '../../../tools/productVersion.ts';
 
 const here = fileURLToPath(new URL('.', import.meta.url));
 const pageDir = fileURLToPath(new URL('../../..', import.meta.url));
@@ -14,6 +15,7 @@ export function harnessConfig(name: string, entries: Record<string, string>, bas
     root: here,
     plugins: [react()],
     base,
+    define: productVersionDefine(),
     publicDir: false,
     logLevel: 'warn',
     build: { outDir: `${pageDir}dist-dev/${name}`, emptyOutDir: true, rollupOptions: { input } },

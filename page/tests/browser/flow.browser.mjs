@@ -80,9 +80,10 @@ export default ({ describe, it }) => {
       const { page } = await openHost(open, facts);
       await page.getByRole('button', { name: 'Yangilash' }).click();
       await emit(page, 'setup://progress', { phase: 'copying', progress: 0.285 });
+      // The event is rendered on the page's next turn: read the bar once its text shows.
+      await page.getByText('29%').waitFor();
       const bar = page.getByRole('progressbar');
       assert.equal(await bar.getAttribute('aria-valuenow'), '29');
-      await page.getByText('29%').waitFor();
       const live = await page.evaluate(() =>
         [...document.querySelectorAll('[aria-live], [role="status"], [role="alert"], [role="log"]')].map((region) => region.textContent),
       );

@@ -70,6 +70,7 @@ describe('the form', () => {
     ['same version', { existing: { version: '0.5.0', dir: 'C:\\x' } }, 'Reinstall', ['Start it when done'], true, /updated in place/],
   ])('%s install', (_name, info, primary, toggles, changeDisabled, line) => {
     renderFlow(info);
+    expect(screen.getByRole('heading', { level: 1 })).toHaveTextContent('NyxolLauncher');
     expect(button(primary)).toBeEnabled();
     expect(screen.getAllByRole('checkbox').map((box) => box.closest('label')!.textContent)).toEqual(toggles);
     expect(button('Change')).toHaveProperty('disabled', changeDisabled);

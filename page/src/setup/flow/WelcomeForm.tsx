@@ -46,7 +46,10 @@ export function WelcomeForm({ info, kind, values, error, onLanguage, onChangeFol
     <Glass hero className="setup__card setup__grid">
       <div className="setup__brand">
         <Logo size={4} aria-hidden="true" />
-        <Wordmark className="setup__wordmark" />
+        {/* The product's name is the form's heading, the first thing a screen reader's heading list offers. */}
+        <h1 className="setup__heading">
+          <Wordmark />
+        </h1>
         <div className="flex items-center gap-2 text-xs text-ink-3">
           <Badge tone="accent" className="qo-tabular">
             {info.version}

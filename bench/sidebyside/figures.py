@@ -94,8 +94,8 @@ def silent_install(programs, rounds):
     linked = Spread.of([_start_and_end(programs.bare) for _ in range(rounds)])
     return [row("silent install", "ms", _spread(setup), _spread(reference), _spread(ratio),
                 "<= 1.05x", ratio.median <= 1.05,
-                note=f"a process linked against WebKitGTK as the setup is, started and ending at "
-                     f"once, takes {linked.median:.0f} ms here (the bare program without arguments)")]
+                note=f"a process linked against WebKitGTK, started and ending at once, takes "
+                     f"{linked.median:.0f} ms here (the bare program without arguments)")]
 
 
 def _start_and_end(program):

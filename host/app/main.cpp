@@ -68,6 +68,9 @@ int main() {
 
   if (switches.silent) return direct_handover(platform, payload, tail, log, "switch /S");
   if (!platform.webview_runtime_present()) {
+#ifndef _WIN32
+    log.write("web view runtime: " + nyxol::app::webkit_runtime_failure());
+#endif
     return direct_handover(platform, payload, tail, log, "no web view runtime");
   }
   nyxol::app::run_window_mode(platform, payload, tail, switches, log);

@@ -72,7 +72,8 @@ TEST_F(HandoverFaults, EachHandoverLeavesALogThatExplainsItAndKeepsThePreviousOn
         "direct handover: switch /S", "payload command line: \"", "nyxol-launcher-installer.exe\" /S /EXIT=0",
         "payload exit code 0 after ", "setup exit code 0"}},
       {"/EXIT=6", 6,
-       {"direct handover: no web view runtime", "payload exit code 6 after ", "setup exit code 6"}},
+       {"web view runtime: no display could be opened", "direct handover: no web view runtime",
+        "payload exit code 6 after ", "setup exit code 6"}},
   };
   std::string previous;
   for (const auto& c : cases) {
@@ -145,6 +146,48 @@ TEST_F(HandoverFaults, ATemporaryFolderThatFillsUpStartsNothing) {
   expect_in_order(log(), {"direct handover: switch /S", "payload not written: ",
                           "setup exit code 1"});
   EXPECT_NE(log().find("File too large"), std::string::npos) << log();
+}
+
+// WebKitGTK is opened only on the way to a window: a silent install never maps it, nor GTK, while
+// a run without "/S" opens it before it finds no display. The dynamic loader's own account of
+// every process of the run (one file each) tells.
+TEST_F(HandoverFaults, OnlyTheWayToAWindowLoadsWebKitGtk) {
+  const struct {
+    std::string tail;
+    bool loads;
+  } cases[] = {{"/S /EXIT=0", false}, {"/EXIT=0", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tail);
+    const fs::path accounts = sandbox / ("loader-" + std::to_string(&c - cases));
+    fs::create_directories(accounts);
+    environment.set("LD_DEBUG", "libs");
+    environment.set("LD_DEBUG_OUTPUT", (accounts / "process").string());
+    ASSERT_EQ(run(c.tail), 0);
+    environment.set("LD_DEBUG", std::nullopt);
+
+    std::string text;
+    for (const auto& account : fs::directory_iterator(accounts)) text += read_file(account.path());
+    // The setup's own account is there: it links GLib, the recording payload does not.
+    ASSERT_NE(text.find("libglib-2.0.so.0"), std::string::npos) << text;
+    for (const char* library : {"libwebkit2gtk-4.1.so.0", "libgtk-3.so.0"}) {
+      EXPECT_EQ(text.find(library) != std::string::npos, c.loads) << library;
+    }
+  }
+}
+
+// A machine where WebKitGTK cannot be loaded (here a file of its name that is no library, found
+// first on the library path): the installer's own wizard takes over, and the log says why in the
+// dynamic loader's words.
+TEST_F(HandoverFaults, WithoutAWorkingWebKitGtkTheWizardTakesOverAndTheLogSaysWhy) {
+  const fs::path libraries = sandbox / "lib";
+  fs::create_directories(libraries);
+  std::ofstream(libraries / "libwebkit2gtk-4.1.so.0") << "not a library";
+  environment.set("LD_LIBRARY_PATH", libraries.string());
+  EXPECT_EQ(run("/EXIT=6"), 6);
+  expect_in_order(log(), {"web view runtime: cannot load libwebkit2gtk-4.1.so.0: ",
+                          (libraries / "libwebkit2gtk-4.1.so.0: file too short").string(),
+                          "direct handover: no web view runtime", "setup exit code 6"});
+  EXPECT_EQ(read_record(sandbox / "record.txt")["arguments"], "/EXIT=6");
 }
 #endif
 

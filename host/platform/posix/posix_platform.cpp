@@ -213,13 +213,17 @@ bool PosixPlatform::hold_folder_lock(const std::string& folder) {
 Result<std::unique_ptr<platform::WritableFile>> PosixPlatform::create_log_file(const std::string& path) {
   // The temporary folder may be shared: only a file of our own is kept as the previous log, and
   // the new one must not exist yet, so nothing planted there is followed or written into.
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
-    (void)::rename(path.c_str(), (path + ".1").c_str());
+  // Two setups started together may both find no log and both create one: the one that comes
+  // second moves the other's aside as the previous log (its writer keeps it) and tries again.
+  for (int attempt = 1;; ++attempt) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
+      (void)::rename(path.c_str(), (path + ".1").c_str());
+    }
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) return std::unique_ptr<platform::WritableFile>(std::make_unique<PosixFile>(fd));
+    if (errno != EEXIST || attempt == 3) return error_from_errno(path);
   }
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return error_from_errno(path);
-  return std::unique_ptr<platform::WritableFile>(std::make_unique<PosixFile>(fd));
 }
 
 Result<std::unique_ptr<platform::ChildProcess>> PosixPlatform::spawn(const platform::ProcessStart& start) {

@@ -2,11 +2,14 @@
 
 #include <memory>
 
+#include "shell/webkitgtk/webkitgtk.loader.h"
 #include "shell/webkitgtk/webkitgtk.renderer.h"
 
 namespace nyxol::shell {
 
 std::unique_ptr<Shell> Shell::create(AppConfig config) {
+  // Start-up's runtime probe has opened WebKitGTK already; this covers a shell built without it.
+  if (!webkitgtk::load_webkitgtk()) return nullptr;
   // gtk_init_check fails without a display; nothing has been shown then.
   if (!gtk_init_check(nullptr, nullptr)) return nullptr;
   // Start-up has chosen it already and keeps it from the setup's children; this only covers a

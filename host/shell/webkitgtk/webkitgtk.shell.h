@@ -5,6 +5,7 @@
 //   webkitgtk.scheme.cpp  the embedded page served from memory
 //   webkitgtk.bridge.cpp  the page-side object, command calls and events
 //   webkitgtk.picker.cpp  the folder picker
+//   webkitgtk.loader.cpp  opening WebKitGTK on demand, with webkitgtk.symbols.h and .stubs.cpp
 // Every GTK and WebKit call happens on the main thread.
 #pragma once
 

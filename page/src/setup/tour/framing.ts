@@ -1,4 +1,4 @@
-import { clamp } from '../../ui/lib/numbers';
+import { clamp, lerp } from '../../ui/lib/numbers';
 import type { Camera, Point, Scene } from './scenes';
 import { pictureAspect, tourTiming } from './timing';
 
@@ -27,14 +27,13 @@ export function coverSize(stage: Size): Size {
 }
 
 export function blendCameras(from: Camera, to: Camera, t: number): Camera {
-  const mix = (a: number, b: number) => a + (b - a) * t;
-  return { zoom: mix(from.zoom, to.zoom), x: mix(from.x, to.x), y: mix(from.y, to.y) };
+  return { zoom: lerp(from.zoom, to.zoom, t), x: lerp(from.x, to.x, t), y: lerp(from.y, to.y, t) };
 }
 
 /** The camera of a scene at a local time; under reduced motion it holds the close-up throughout. */
 export function cameraAt(scene: Scene, local: number, reducedMotion: boolean): Camera {
   if (reducedMotion) return scene.cameras.to;
-  const t = Math.min(1, Math.max(0, local / tourTiming.scene));
+  const t = clamp(local / tourTiming.scene, 0, 1);
   return blendCameras(scene.cameras.from, scene.cameras.to, easeInOutCubic(t));
 }
 

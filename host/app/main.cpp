@@ -14,9 +14,9 @@
 #ifdef _WIN32
 #include "platform/win32/win32_platform.h"
 #else
-#include "app/webview_probe.h"
 #include "platform/posix/child_process.h"
 #include "platform/posix/posix_platform.h"
+#include "shell/shell.h"
 #endif
 
 namespace {
@@ -27,8 +27,10 @@ NativePlatform make_platform() { return NativePlatform(); }
 #else
 using NativePlatform = nyxol::posix::PosixPlatform;
 NativePlatform make_platform() {
-  NativePlatform platform(nyxol::app::webkit_runtime_starts);
-  nyxol::app::choose_webkit_renderer(platform);
+  NativePlatform platform(nyxol::shell::webview_runtime_starts);
+  for (std::string& name : nyxol::shell::choose_webview_environment()) {
+    platform.withhold_from_children(std::move(name));
+  }
   return platform;
 }
 #endif

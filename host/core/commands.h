@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/context.h"
-#include "core/json.h"
+#include "base/json.h"
 
 namespace nyxol::core {
 

@@ -2,7 +2,7 @@
 
 #include "core/paths.h"
 #include "core/registry_text.h"
-#include "core/text.h"
+#include "base/text.h"
 
 namespace nyxol::core {
 

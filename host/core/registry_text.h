@@ -1,5 +1,4 @@
-// Registry values read as text: string, expandable string (as stored, not expanded) and
-// multi-string (its separating NULs become line feeds). Anything else counts as absent.
+// The setup's registry keys, and their values read as text.
 #pragma once
 
 #include <optional>
@@ -14,10 +13,7 @@ inline constexpr std::string_view uninstall_key =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NyxolLauncher";
 inline constexpr std::string_view product_key = "Software\\Halvorn\\NyxolLauncher";
 
-// The value's text with trailing NULs dropped, converted from UTF-16 with U+FFFD for unpaired
-// surrogates.
-std::optional<std::string> registry_value_text(const platform::RegistryValue& value);
-
+// The value as text (see platform/registry_value_text.h); empty when it is missing or no text.
 std::optional<std::string> read_registry_text(const platform::Platform& platform,
                                               std::string_view key, std::string_view name);
 

@@ -12,7 +12,7 @@
 
 #include "core/facts.h"
 #include "core/paths.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "fuzz_check.h"
 
 namespace {
@@ -31,7 +31,7 @@ void check(OsFamily rules, std::string_view text) {
     return;
   }
   const std::string& folder = std::get<std::string>(checked);
-  FUZZ_CHECK(core::trim(folder) == folder, "an accepted folder is trimmed");
+  FUZZ_CHECK(trim(folder) == folder, "an accepted folder is trimmed");
   FUZZ_CHECK(folder.size() <= 180, "an accepted folder is within the limit");
   FUZZ_CHECK(folder.find_first_of("\"*<>?|") == std::string::npos, "no forbidden character");
   FUZZ_CHECK(core::path_root(rules, folder).absolute, "an accepted folder is absolute");

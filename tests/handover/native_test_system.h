@@ -15,7 +15,7 @@
 #include <windows.h>
 
 #include "platform/win32/win32_platform.h"
-#include "platform/win32/wide_text.h"
+#include "base/wide_text.h"
 #else
 #include <cstdlib>
 

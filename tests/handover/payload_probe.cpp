@@ -16,7 +16,7 @@
 #include <windows.h>
 
 #include "core/command_line.h"
-#include "core/text.h"
+#include "base/text.h"
 #else
 #include <unistd.h>
 
@@ -39,7 +39,7 @@ std::string argument_text(int, char**) {
 std::string own_path() {
   wchar_t path[MAX_PATH];
   DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  return nyxol::core::utf16_to_utf8(std::u16string(path, path + length));
+  return nyxol::utf16_to_utf8(std::u16string(path, path + length));
 }
 #else
 // The setup hands the text over as one argument; anything else is recorded as a fault.

@@ -12,7 +12,7 @@
 #include <map>
 #include <thread>
 
-#include "core/text.h"
+#include "base/text.h"
 #include "platform/posix/child_process.h"
 #include "platform/posix/command_line.h"
 #include "platform/posix/private_folder.h"

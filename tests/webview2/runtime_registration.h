@@ -6,7 +6,7 @@
 #include <string>
 
 #include "native_test_system.h"
-#include "platform/win32/wide_text.h"
+#include "base/wide_text.h"
 
 namespace nyxol::webview2_test {
 

@@ -7,12 +7,12 @@
 #include <fstream>
 #include <map>
 
-#include "core/text.h"
+#include "base/text.h"
 #include "native_test_system.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/system_error_text.h"
 #include "platform/win32/win32_platform.h"
-#include "platform/win32/wide_text.h"
+#include "base/wide_text.h"
 
 namespace nyxol::win32 {
 namespace {
@@ -273,7 +273,7 @@ TEST_F(Win32BackendTest, FoldersAndFreeSpaceComeFromTheSystem) {
 }
 
 TEST_F(Win32BackendTest, TheCommandLineIsTheProcessesOwn) {
-  const std::string line = core::utf16_to_utf8(platform.command_line());
+  const std::string line = utf16_to_utf8(platform.command_line());
   EXPECT_NE(line.find("win32_backend_tests"), std::string::npos) << line;
 }
 

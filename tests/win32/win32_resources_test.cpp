@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "native_test_system.h"
-#include "platform/win32/wide_text.h"
+#include "base/wide_text.h"
 
 namespace nyxol::win32 {
 namespace {

@@ -12,7 +12,7 @@
 #include <system_error>
 #include <thread>
 
-#include "core/text.h"
+#include "base/text.h"
 #include "platform/detached_thread.h"
 #include "platform/posix/child_process.h"
 #include "platform/posix/command_line.h"
@@ -113,7 +113,7 @@ void PosixPlatform::withhold_from_children(std::string name) {
 platform::OsFamily PosixPlatform::family() const { return platform::OsFamily::posix; }
 
 std::u16string PosixPlatform::command_line() const {
-  return core::utf8_to_utf16(join_command_line(own_arguments()));
+  return utf8_to_utf16(join_command_line(own_arguments()));
 }
 
 std::uint32_t PosixPlatform::current_process_id() const { return static_cast<std::uint32_t>(::getpid()); }
@@ -132,7 +132,7 @@ std::optional<platform::RegistryValue> PosixPlatform::read_registry_value(std::s
                                                                           std::string_view name) const {
   auto value = registry_.read_value(key, name);
   if (!value) return std::nullopt;
-  return platform::RegistryValue{to_platform_type(value->type), core::utf8_to_utf16(value->data)};
+  return platform::RegistryValue{to_platform_type(value->type), utf8_to_utf16(value->data)};
 }
 
 Status PosixPlatform::write_registry_string(std::string_view key, std::string_view name,

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/registry_text.h"
-#include "wide_text.h"
+#include "platform/registry_value_text.h"
+#include "base/wide_text.h"
 
 namespace nyxol::win32 {
 namespace {
@@ -85,7 +85,7 @@ bool webview_runtime_registered() {
   for (const Place& place : places) {
     auto value = read_registry_value(place.root, std::string(place.prefix) + std::string(client), "pv");
     if (!value) continue;
-    std::optional<std::string> version = core::registry_value_text(*value);
+    std::optional<std::string> version = platform::registry_value_text(*value);
     if (version && !version->empty() && *version != "0.0.0.0") return true;
   }
   return false;

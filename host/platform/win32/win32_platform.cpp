@@ -9,7 +9,7 @@
 #include "platform/detached_thread.h"
 #include "registry.h"
 #include "system_error_text.h"
-#include "wide_text.h"
+#include "base/wide_text.h"
 
 namespace nyxol::win32 {
 namespace {

@@ -1,18 +1,16 @@
-#include "app/webview_probe.h"
-
 #include <gtk/gtk.h>
 
+#include "shell/shell.h"
 #include "shell/webkitgtk/webkitgtk.renderer.h"
 
-namespace nyxol::app {
+namespace nyxol::shell {
 
-void choose_webkit_renderer(posix::PosixPlatform& platform) {
-  if (shell::webkitgtk::choose_webkit_renderer()) {
-    platform.withhold_from_children(shell::webkitgtk::renderer_variable);
-  }
+std::vector<std::string> choose_webview_environment() {
+  if (webkitgtk::choose_webkit_renderer()) return {webkitgtk::renderer_variable};
+  return {};
 }
 
-bool webkit_runtime_starts() {
+bool webview_runtime_starts() {
   // gtk_init_check opens the display; it is safe to call again when the window is built.
   if (!gtk_init_check(nullptr, nullptr)) return false;
   // WebKitGTK itself is linked: were it missing, the process would not have started. A web view
@@ -22,4 +20,4 @@ bool webkit_runtime_starts() {
   return true;
 }
 
-}  // namespace nyxol::app
+}  // namespace nyxol::shell

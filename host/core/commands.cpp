@@ -19,8 +19,8 @@ Answer folder_answer(const std::optional<std::string>& folder) {
 
 std::optional<std::string> checked_folder(OsFamily rules, std::string_view text) {
   auto checked = validate_install_dir(rules, text);
-  if (auto* folder = std::get_if<std::string>(&checked)) return std::move(*folder);
-  return std::nullopt;
+  if (!checked) return std::nullopt;
+  return std::move(*checked);
 }
 
 // The deepest folder among `folder` and its ancestors that exists as a directory.
@@ -81,12 +81,10 @@ void setup_pick_dir(Context& c, const json::Value& args, AnswerCallback done) {
 void setup_install(Context& c, const json::Value& args, AnswerCallback done) {
   const Result<InstallOptions> options = read_install_options(*args.find("options"));
   if (!options) return done(Answer{Answer::Kind::bad_argument, options.error().message});
-  auto checked = validate_install_dir(c.platform.family(), options->dir);
-  if (auto* refusal = std::get_if<FolderRefusal>(&checked)) {
-    return done(Answer::rejection(refusal->code));
-  }
+  const auto checked = validate_install_dir(c.platform.family(), options->dir);
+  if (!checked) return done(Answer::rejection(checked.error().code));
   if (c.setup.running.exchange(true)) return done(Answer::rejection("busy"));
-  start_form_run(c, *options, std::get<std::string>(checked));
+  start_form_run(c, *options, *checked);
   done(Answer::null());
 }
 
@@ -96,7 +94,9 @@ void setup_reset(Context& c, const json::Value&, AnswerCallback done) {
 }
 
 void setup_launch(Context& c, const json::Value&, AnswerCallback done) {
-  if (auto refusal = launch_launcher(c)) return done(Answer::rejection(std::move(*refusal)));
+  if (Status launched = launch_launcher(c); !launched) {
+    return done(Answer::rejection(launched.error().message));
+  }
   done(Answer::null());
 }
 

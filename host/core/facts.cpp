@@ -89,8 +89,7 @@ std::optional<std::int64_t> free_space_mb(const platform::Platform& platform,
   return static_cast<std::int64_t>(*bytes / 1048576);
 }
 
-std::variant<std::string, FolderRefusal> validate_install_dir(OsFamily rules,
-                                                              std::string_view text) {
+Result<std::string, FolderRefusal> validate_install_dir(OsFamily rules, std::string_view text) {
   const std::string_view folder = trim(text);
   if (folder.size() > folder_limit_bytes) return FolderRefusal{"too_long"};
   for (std::size_t i = 0; i < folder.size();) {

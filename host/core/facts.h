@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "core/records.h"
 #include "platform/platform.h"
@@ -35,7 +34,7 @@ std::optional<std::int64_t> free_space_mb(const platform::Platform& platform,
 struct FolderRefusal {
   std::string code;
 };
-std::variant<std::string, FolderRefusal> validate_install_dir(platform::OsFamily rules,
-                                                              std::string_view text);
+Result<std::string, FolderRefusal> validate_install_dir(platform::OsFamily rules,
+                                                        std::string_view text);
 
 }  // namespace nyxol::core

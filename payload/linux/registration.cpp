@@ -10,7 +10,7 @@ using posix::RegistryValue;
 
 std::error_code write_text(const RegistryStore& store, std::string_view key, std::string_view name,
                            std::string text) {
-  return store.write_value(key, name, RegistryValue{.data = std::move(text)});
+  return posix::error_code_of(store.write_value(key, name, RegistryValue{.data = std::move(text)}));
 }
 
 std::string trim_blanks_and_quotes(std::string text) {
@@ -69,10 +69,10 @@ std::optional<std::filesystem::path> registered_install_dir(const RegistryStore&
 }
 
 std::error_code unregister_installation(const RegistryStore& store) {
-  if (auto error = store.delete_key_tree(kUninstallKey)) return error;
-  if (auto error = store.delete_key_tree(kProductKey)) return error;
+  if (auto error = posix::error_code_of(store.delete_key_tree(kUninstallKey))) return error;
+  if (auto error = posix::error_code_of(store.delete_key_tree(kProductKey))) return error;
   if (store.key_exists(kVendorKey) && key_is_empty(store, kVendorKey)) {
-    return store.delete_key_tree(kVendorKey);
+    return posix::error_code_of(store.delete_key_tree(kVendorKey));
   }
   return {};
 }

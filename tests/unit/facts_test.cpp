@@ -129,8 +129,7 @@ std::string repeat(std::string_view part, int times) {
 
 std::string check(platform::OsFamily rules, const std::string& text) {
   auto result = validate_install_dir(rules, text);
-  if (auto* folder = std::get_if<std::string>(&result)) return *folder;
-  return std::get<FolderRefusal>(result).code;
+  return result ? *result : result.error().code;
 }
 
 TEST(ValidateInstallDir, RefusesWithTheFirstCodeThatApplies) {

@@ -31,7 +31,7 @@ std::vector<char*> child_environment(const std::vector<std::string>& withheld) {
 
 }  // namespace
 
-SpawnResult spawn_process(const SpawnRequest& request) {
+Result<pid_t, std::error_code> spawn_process(const SpawnRequest& request) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(request.executable.c_str()));
   for (const std::string& argument : request.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -59,8 +59,8 @@ SpawnResult spawn_process(const SpawnRequest& request) {
   }
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return {-1, std::error_code(rc, std::generic_category())};
-  return {pid, {}};
+  if (rc != 0) return errno_code(rc);
+  return pid;
 }
 
 std::int32_t exit_code_of(int wait_status) {

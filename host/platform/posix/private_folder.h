@@ -6,12 +6,14 @@
 #include <string>
 #include <system_error>
 
+#include "platform/posix/system_status.h"
+
 namespace nyxol::posix {
 
 // Creates `path` and every missing parent (0700). An existing last component is accepted only
 // when it is a folder of this user that is not a link; its mode is then narrowed to 0700.
 // Errors: ELOOP for a link, ENOTDIR for something that is no folder, EPERM for a folder of
 // another user, or the system's own error.
-std::error_code create_private_directories(const std::string& path);
+SystemStatus create_private_directories(const std::string& path);
 
 }  // namespace nyxol::posix

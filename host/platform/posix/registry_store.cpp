@@ -88,35 +88,31 @@ std::optional<fs::path> find_entry(const fs::path& dir, const std::string& encod
   return std::nullopt;
 }
 
-std::error_code make_private_folder(const fs::path& p) {
+SystemStatus make_private_folder(const fs::path& p) {
   if (::mkdir(p.c_str(), 0700) == 0 || errno == EEXIST) {
-    return is_kind(p, EntryKind::folder) ? std::error_code{}
-                                         : std::make_error_code(std::errc::not_a_directory);
+    if (is_kind(p, EntryKind::folder)) return Done{};
+    return std::make_error_code(std::errc::not_a_directory);
   }
-  return {errno, std::generic_category()};
+  return last_errno_code();
 }
 
-std::error_code make_folder_with_parents(const fs::path& p) {
-  if (is_kind(p, EntryKind::folder)) return {};
+SystemStatus make_folder_with_parents(const fs::path& p) {
+  if (is_kind(p, EntryKind::folder)) return Done{};
   if (p.has_parent_path() && p.parent_path() != p) {
-    if (auto ec = make_folder_with_parents(p.parent_path())) return ec;
+    if (SystemStatus parent = make_folder_with_parents(p.parent_path()); !parent) return parent;
   }
   return make_private_folder(p);
 }
 
 // Finds the folder of a key; with `create`, makes the missing folders on the way.
-std::optional<fs::path> resolve_key(const fs::path& root, std::string_view key, bool create,
-                                    std::error_code& ec) {
+Result<fs::path, std::error_code> resolve_key(const fs::path& root, std::string_view key,
+                                              bool create) {
   auto parts = split_key(key);
-  if (!parts) {
-    ec = std::make_error_code(std::errc::invalid_argument);
-    return std::nullopt;
-  }
+  if (!parts) return std::make_error_code(std::errc::invalid_argument);
   if (create) {
-    if ((ec = make_folder_with_parents(root))) return std::nullopt;
+    if (SystemStatus made = make_folder_with_parents(root); !made) return made.error();
   } else if (!is_kind(root, EntryKind::folder)) {
-    ec = std::make_error_code(std::errc::no_such_file_or_directory);
-    return std::nullopt;
+    return std::make_error_code(std::errc::no_such_file_or_directory);
   }
   fs::path folder = root;
   for (const std::string& part : *parts) {
@@ -124,12 +120,9 @@ std::optional<fs::path> resolve_key(const fs::path& root, std::string_view key, 
       folder = *found;
       continue;
     }
-    if (!create) {
-      ec = std::make_error_code(std::errc::no_such_file_or_directory);
-      return std::nullopt;
-    }
+    if (!create) return std::make_error_code(std::errc::no_such_file_or_directory);
     folder /= part;
-    if ((ec = make_private_folder(folder))) return std::nullopt;
+    if (SystemStatus made = make_private_folder(folder); !made) return made.error();
   }
   return folder;
 }
@@ -216,21 +209,19 @@ RegistryStore RegistryStore::for_current_user() {
 }
 
 bool RegistryStore::key_exists(std::string_view key) const {
-  std::error_code ec;
-  return resolve_key(root_, key, false, ec).has_value();
+  return resolve_key(root_, key, false).has_value();
 }
 
-std::error_code RegistryStore::create_key(std::string_view key) const {
-  std::error_code ec;
-  resolve_key(root_, key, true, ec);
-  return ec;
+SystemStatus RegistryStore::create_key(std::string_view key) const {
+  auto folder = resolve_key(root_, key, true);
+  if (!folder) return folder.error();
+  return Done{};
 }
 
-std::error_code RegistryStore::write_value(std::string_view key, std::string_view name,
-                                           const RegistryValue& value) const {
-  std::error_code ec;
-  auto folder = resolve_key(root_, key, true, ec);
-  if (!folder) return ec;
+SystemStatus RegistryStore::write_value(std::string_view key, std::string_view name,
+                                        const RegistryValue& value) const {
+  auto folder = resolve_key(root_, key, true);
+  if (!folder) return folder.error();
   std::string file_name = value_file_name(name);
   fs::path target = find_entry(*folder, file_name, EntryKind::file).value_or(*folder / file_name);
 
@@ -242,8 +233,7 @@ std::error_code RegistryStore::write_value(std::string_view key, std::string_vie
 
 std::optional<RegistryValue> RegistryStore::read_value(std::string_view key,
                                                        std::string_view name) const {
-  std::error_code ec;
-  auto folder = resolve_key(root_, key, false, ec);
+  auto folder = resolve_key(root_, key, false);
   if (!folder) return std::nullopt;
   auto file = find_entry(*folder, value_file_name(name), EntryKind::file);
   if (!file) return std::nullopt;
@@ -254,9 +244,9 @@ std::optional<RegistryValue> RegistryStore::read_value(std::string_view key,
 
 std::vector<std::string> RegistryStore::value_names(std::string_view key) const {
   std::vector<std::string> names;
-  std::error_code ec;
-  auto folder = resolve_key(root_, key, false, ec);
+  auto folder = resolve_key(root_, key, false);
   if (!folder) return names;
+  std::error_code ec;
   for (fs::directory_iterator it(*folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string file = it->path().filename().native();
     if (file.empty() || file[0] != kValuePrefix || !is_kind(it->path(), EntryKind::file)) continue;
@@ -266,26 +256,29 @@ std::vector<std::string> RegistryStore::value_names(std::string_view key) const 
   return names;
 }
 
-std::error_code RegistryStore::delete_value(std::string_view key, std::string_view name) const {
-  std::error_code ec;
-  auto folder = resolve_key(root_, key, false, ec);
-  if (!folder) return ec == std::errc::invalid_argument ? ec : std::error_code{};
+SystemStatus RegistryStore::delete_value(std::string_view key, std::string_view name) const {
+  auto folder = resolve_key(root_, key, false);
+  if (!folder && folder.error() == std::errc::invalid_argument) return folder.error();
+  if (!folder) return Done{};
   auto file = find_entry(*folder, value_file_name(name), EntryKind::file);
-  if (!file) return {};
+  if (!file) return Done{};
+  std::error_code ec;
   fs::remove(*file, ec);
-  return ec;
+  if (ec) return ec;
+  return Done{};
 }
 
-std::error_code RegistryStore::delete_key_tree(std::string_view key) const {
-  std::error_code ec;
+SystemStatus RegistryStore::delete_key_tree(std::string_view key) const {
   auto parts = split_key(key);
   if (!parts) return std::make_error_code(std::errc::invalid_argument);
   if (parts->empty()) return std::make_error_code(std::errc::operation_not_permitted);
-  auto folder = resolve_key(root_, key, false, ec);
-  if (!folder) return {};
+  auto folder = resolve_key(root_, key, false);
+  if (!folder) return Done{};
   // remove_all does not follow links, so a link inside the tree cannot take anything outside with it.
+  std::error_code ec;
   fs::remove_all(*folder, ec);
-  return ec;
+  if (ec) return ec;
+  return Done{};
 }
 
 }  // namespace nyxol::posix

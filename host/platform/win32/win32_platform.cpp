@@ -132,9 +132,7 @@ std::optional<platform::RegistryValue> Win32Platform::read_registry_value(std::s
 
 Status Win32Platform::write_registry_string(std::string_view key, std::string_view name,
                                             std::string_view value) {
-  LONG rc = win32::write_registry_string(HKEY_CURRENT_USER, key, name, value);
-  if (rc != ERROR_SUCCESS) return Error{system_error_text(static_cast<std::uint32_t>(rc))};
-  return success();
+  return win32::write_registry_string(HKEY_CURRENT_USER, key, name, value);
 }
 
 bool Win32Platform::webview_runtime_present() const { return webview_runtime_registered(); }

@@ -7,6 +7,7 @@
 #include "core/install_run.h"
 #include "core/launch.h"
 #include "core/paths.h"
+#include "core/version.h"
 #include "base/text.h"
 
 namespace nyxol::core {

@@ -7,14 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/product.h"
 #include "core/records.h"
 #include "platform/platform.h"
 
 namespace nyxol::core {
-
-inline constexpr std::int64_t required_mb = 40;
-inline constexpr std::string_view product_name = "NyxolLauncher";
-inline constexpr std::string_view setup_version = "0.5.0";
 
 // "ru" when the interface language is Russian, "uz" for every other.
 std::string user_language(const platform::Platform& platform);

@@ -18,6 +18,10 @@ struct ExistingInstall {
   bool operator==(const ExistingInstall&) const = default;
 };
 
+// The event channels of a run, each carrying the record below it.
+inline constexpr std::string_view finished_channel = "setup://finished";
+inline constexpr std::string_view progress_channel = "setup://progress";
+
 struct FinishedEvent {
   bool ok = false;
   // The payload installer's exit code; -1 when it could not be written, -2 when not started.

@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "core/product.h"
+
 namespace nyxol::payload {
 
 ShortcutFolders ShortcutFolders::for_current_user() {
@@ -23,7 +25,7 @@ InstallLayout::InstallLayout(const std::filesystem::path& install_dir,
       desktop_shortcut(shortcuts.desktop / kShortcutFileName) {}
 
 std::filesystem::path default_install_dir() {
-  return std::filesystem::path(g_get_user_data_dir()) / kProductName;
+  return std::filesystem::path(g_get_user_data_dir()) / core::product_name;
 }
 
 }  // namespace nyxol::payload

@@ -6,7 +6,6 @@
 
 namespace nyxol::payload {
 
-inline constexpr char kProductName[] = "NyxolLauncher";
 inline constexpr char kLauncherFileName[] = "nyxol-launcher";
 inline constexpr char kUninstallerFileName[] = "uninstall";
 inline constexpr char kShortcutFileName[] = "nyxol-launcher.desktop";

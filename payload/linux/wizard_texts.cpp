@@ -68,7 +68,7 @@ const WizardTexts& wizard_texts_for(std::string_view installer_language) {
 }
 
 const WizardTexts& wizard_texts_for(const posix::RegistryStore& store) {
-  const auto language = store.read_value(kProductKey, "Installer Language");
+  const auto language = store.read_value(core::product_key, "Installer Language");
   return wizard_texts_for(language ? language->as_text() : std::string());
 }
 

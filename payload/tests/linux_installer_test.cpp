@@ -89,9 +89,9 @@ TEST_P(SilentInstallTest, InstallsRegistersAndCreatesTheShortcutsNotSkipped) {
             fs::perms::none);
   EXPECT_TRUE(fs::exists(folder() / "uninstall"));
 
-  EXPECT_EQ(registry_text(kUninstallKey, "DisplayVersion"), NYXOL_TEST_VERSION);
-  EXPECT_EQ(registry_text(kUninstallKey, "InstallLocation"), folder().string());
-  EXPECT_EQ(registry_text(kProductKey, ""), folder().string());
+  EXPECT_EQ(registry_text(core::uninstall_key, "DisplayVersion"), NYXOL_TEST_VERSION);
+  EXPECT_EQ(registry_text(core::uninstall_key, "InstallLocation"), folder().string());
+  EXPECT_EQ(registry_text(core::product_key, ""), folder().string());
 
   const std::string exec_line = "\nExec=\"" + (folder() / "nyxol-launcher").string() + "\"\n";
   EXPECT_EQ(fs::exists(menu_shortcut()), c.menu);
@@ -135,14 +135,14 @@ TEST_F(LinuxInstallerTest, UpdateReplacesTheLauncherInTheRegisteredFolderAndKeep
   EXPECT_NE(read_file(menu_shortcut()).find("Exec="), std::string::npos)
       << "shortcut not refreshed";
   EXPECT_FALSE(fs::exists(desktop_shortcut()));
-  EXPECT_EQ(registry_text(kUninstallKey, "InstallLocation"), folder().string());
+  EXPECT_EQ(registry_text(core::uninstall_key, "InstallLocation"), folder().string());
 }
 
 TEST_F(LinuxInstallerTest, WithNothingRegisteredAnUpdateIsAFirstInstallInTheDataFolder) {
   const ChildResult result = install("/S /UPDATE");
   ASSERT_EQ(result.exit_code, 0) << result.error_output;
   EXPECT_TRUE(fs::exists(temp_ / "data/NyxolLauncher/nyxol-launcher"));
-  EXPECT_EQ(registry_text(kUninstallKey, "InstallLocation"),
+  EXPECT_EQ(registry_text(core::uninstall_key, "InstallLocation"),
             (temp_ / "data/NyxolLauncher").string());
   EXPECT_TRUE(fs::exists(menu_shortcut()));
   EXPECT_TRUE(fs::exists(desktop_shortcut()));
@@ -155,9 +155,9 @@ TEST_F(LinuxInstallerTest, UninstallerLeavesNothingBehind) {
   EXPECT_FALSE(fs::exists(folder()));
   EXPECT_FALSE(fs::exists(menu_shortcut()));
   EXPECT_FALSE(fs::exists(desktop_shortcut()));
-  EXPECT_FALSE(store().key_exists(kUninstallKey));
-  EXPECT_FALSE(store().key_exists(kProductKey));
-  EXPECT_FALSE(store().key_exists(kVendorKey));
+  EXPECT_FALSE(store().key_exists(core::uninstall_key));
+  EXPECT_FALSE(store().key_exists(core::product_key));
+  EXPECT_FALSE(store().key_exists(core::vendor_key));
 }
 
 TEST_F(LinuxInstallerTest, UninstallerKeepsTheUsersOwnFilesAndWhatBelongsToAnotherInstallation) {
@@ -172,7 +172,7 @@ TEST_F(LinuxInstallerTest, UninstallerKeepsTheUsersOwnFilesAndWhatBelongsToAnoth
   EXPECT_EQ(read_file(folder() / "notes.txt"), "mine\n");
   EXPECT_TRUE(fs::exists(menu_shortcut()));
   EXPECT_TRUE(fs::exists(desktop_shortcut()));
-  EXPECT_EQ(registry_text(kUninstallKey, "InstallLocation"), (temp_ / "Other Folder").string());
+  EXPECT_EQ(registry_text(core::uninstall_key, "InstallLocation"), (temp_ / "Other Folder").string());
 }
 
 struct RefusalCase {
@@ -198,10 +198,10 @@ TEST_P(RefusalTest, SaysWhyOnStderrAndChangesNothing) {
   EXPECT_NE(result.error_output.find(c.message_part), std::string::npos) << result.error_output;
   if (program == kInstaller) {
     EXPECT_FALSE(fs::exists(folder()));
-    EXPECT_FALSE(store().key_exists(kUninstallKey));
+    EXPECT_FALSE(store().key_exists(core::uninstall_key));
   } else {
     EXPECT_EQ(read_file(folder() / "nyxol-launcher"), before);
-    EXPECT_TRUE(store().key_exists(kUninstallKey));
+    EXPECT_TRUE(store().key_exists(core::uninstall_key));
   }
 }
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/product.h"
 #include "core/records.h"
 #include "platform/platform.h"
 
@@ -25,13 +24,5 @@ bool is_launcher_running(const platform::Platform& platform);
 // Free space of the volume holding the folder, or of its nearest existing ancestor, in whole MiB.
 std::optional<std::int64_t> free_space_mb(const platform::Platform& platform,
                                           const std::string& folder);
-
-// The install-folder check: the trimmed folder, or one of the codes "too_long", "bad_name",
-// "not_absolute", "drive_root" (checked in this order).
-struct FolderRefusal {
-  std::string code;
-};
-Result<std::string, FolderRefusal> validate_install_dir(platform::OsFamily rules,
-                                                        std::string_view text);
 
 }  // namespace nyxol::core

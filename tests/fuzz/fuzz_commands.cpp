@@ -16,6 +16,7 @@
 #include "core/context.h"
 #include "core/facts.h"
 #include "core/paths.h"
+#include "core/product.h"
 #include "core/setup.h"
 #include "base/text.h"
 #include "fakes/fake_host.h"

@@ -9,7 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/facts.h"
+#include "core/install_dir_check.h"
+#include "core/product.h"
 #include "core/paths.h"
 #include "base/text.h"
 #include "fuzz_check.h"

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "case_name.h"
 #include "child_run.h"
 #include "start_record.h"
 #include "temp_folder.h"
@@ -33,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, ExitAfterTest,
                                            ExitAfterCase{"", std::nullopt},
                                            ExitAfterCase{"-5", std::nullopt},
                                            ExitAfterCase{"15s", std::nullopt},
-                                           ExitAfterCase{" 15", std::nullopt}));
+                                           ExitAfterCase{" 15", std::nullopt}),
+                         nyxol::testing::CaseNameFromText{});
 
 TEST(LauncherTest, RecordsItsStartBeforeItLooksForADisplay) {
   nyxol::testing::TempFolder temp;

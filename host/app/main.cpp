@@ -37,7 +37,7 @@ NativePlatform make_platform() {
 
 // Settings a user or another program may have left for the system web view. Removed before
 // anything else, so the setup's web view gets only its own settings and no child inherits them.
-constexpr std::array<std::string_view, 6> kWebViewVariables{
+constexpr std::array<std::string_view, 6> webview_variables{
     "WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", "WEBVIEW2_USER_DATA_FOLDER",
     "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER",    "WEBVIEW2_RELEASE_CHANNEL_PREFERENCE",
     "WEBVIEW2_PIPE_FOR_SCRIPT_DEBUGGER",     "WEBVIEW2_WAIT_FOR_SCRIPT_DEBUGGER",
@@ -59,7 +59,7 @@ int main() {
 #ifndef _WIN32
   nyxol::posix::restore_default_child_signal();
 #endif
-  for (std::string_view name : kWebViewVariables) NativePlatform::remove_environment_variable(name);
+  for (std::string_view name : webview_variables) NativePlatform::remove_environment_variable(name);
 
   NativePlatform platform = make_platform();
   nyxol::core::SupportLog log(platform);

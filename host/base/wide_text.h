@@ -1,6 +1,7 @@
-#pragma once
 // The Win32 API speaks UTF-16 in wchar_t; the host speaks UTF-8. The conversions are the core's,
 // so that unpaired surrogates and invalid bytes turn into U+FFFD the same way everywhere.
+#pragma once
+
 #include <string>
 #include <string_view>
 

@@ -45,7 +45,7 @@ TEST(LauncherTest, RecordsItsStartBeforeItLooksForADisplay) {
   std::ofstream(record) << "earlier line\n";
 
   const auto result = payload::testing::run_child(NYXOL_TEST_LAUNCHER, {},
-                                                  {{kRecordVariable, record.string()},
+                                                  {{record_variable, record.string()},
                                                    {"DISPLAY", std::nullopt},
                                                    {"WAYLAND_DISPLAY", std::nullopt}},
                                                   working_dir.string());

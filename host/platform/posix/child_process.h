@@ -1,5 +1,6 @@
-#pragma once
 // Child processes on Linux, started with posix_spawn so that nothing runs between fork and exec.
+#pragma once
+
 #include <sys/types.h>
 
 #include <cstdint>

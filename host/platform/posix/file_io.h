@@ -1,5 +1,6 @@
-#pragma once
 // Small file primitives on file descriptors, shared by the registry store and the payload file.
+#pragma once
+
 #include <filesystem>
 #include <optional>
 #include <string>

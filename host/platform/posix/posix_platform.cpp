@@ -1,4 +1,4 @@
-#include "posix_platform.h"
+#include "platform/posix/posix_platform.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -24,10 +24,10 @@ namespace nyxol::posix {
 namespace {
 
 // Seconds from 1601-01-01 (the Windows file time epoch) to 1970-01-01.
-constexpr std::int64_t kEpochDifferenceSeconds = 11644473600;
+constexpr std::int64_t epoch_difference_seconds = 11644473600;
 
 std::int64_t to_file_time(const timespec& t) {
-  return (static_cast<std::int64_t>(t.tv_sec) + kEpochDifferenceSeconds) * 10'000'000 + t.tv_nsec / 100;
+  return (static_cast<std::int64_t>(t.tv_sec) + epoch_difference_seconds) * 10'000'000 + t.tv_nsec / 100;
 }
 
 Error error_from(const std::error_code& ec, std::string_view what) {

@@ -1,4 +1,4 @@
-#include "private_folder.h"
+#include "platform/posix/private_folder.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,8 +1,9 @@
-#pragma once
 // Folders the setup makes in a temporary folder that other users share (/tmp). The folder that
 // will hold the payload must be the user's own: created 0700, and an existing one is used only
 // when it is a real folder (not a link) owned by this user. Otherwise another user could plant a
 // link or a folder of theirs there and swap the installer the setup is about to run.
+#pragma once
+
 #include <string>
 #include <system_error>
 

@@ -1,4 +1,4 @@
-#include "registry_store.h"
+#include "platform/posix/registry_store.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -11,28 +11,28 @@
 #include <cstdlib>
 #include <utility>
 
-#include "file_io.h"
+#include "platform/posix/file_io.h"
 
 namespace nyxol::posix {
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char kValuePrefix = '=';
-constexpr std::string_view kTempPrefix = ".tmp-";
+constexpr char value_prefix = '=';
+constexpr std::string_view temp_prefix = ".tmp-";
 
 struct TypeTag {
   RegistryValueType type;
   std::string_view tag;
 };
-constexpr std::array<TypeTag, 3> kTypeTags{{
+constexpr std::array<TypeTag, 3> type_tags{{
     {RegistryValueType::string, "REG_SZ"},
     {RegistryValueType::expandable_string, "REG_EXPAND_SZ"},
     {RegistryValueType::multi_string, "REG_MULTI_SZ"},
 }};
 
 bool needs_escape(unsigned char c, bool first) {
-  return c < 0x20 || c == 0x7F || c == '/' || c == '%' || c == kValuePrefix || (first && c == '.');
+  return c < 0x20 || c == 0x7F || c == '/' || c == '%' || c == value_prefix || (first && c == '.');
 }
 
 int hex_digit(char c) {
@@ -128,24 +128,24 @@ Result<fs::path, std::error_code> resolve_key(const fs::path& root, std::string_
 }
 
 std::string value_file_name(std::string_view name) {
-  return kValuePrefix + encode_registry_name(name);
+  return value_prefix + encode_registry_name(name);
 }
 
 std::optional<RegistryValue> parse_value_file(const std::string& contents) {
   size_t line_end = contents.find('\n');
   if (line_end == std::string::npos) return std::nullopt;
   std::string_view tag(contents.data(), line_end);
-  for (const TypeTag& t : kTypeTags) {
+  for (const TypeTag& t : type_tags) {
     if (t.tag == tag) return RegistryValue{t.type, contents.substr(line_end + 1)};
   }
   return std::nullopt;
 }
 
 std::string_view tag_of(RegistryValueType type) {
-  for (const TypeTag& t : kTypeTags) {
+  for (const TypeTag& t : type_tags) {
     if (t.type == type) return t.tag;
   }
-  return kTypeTags[0].tag;
+  return type_tags[0].tag;
 }
 
 fs::path config_home() {
@@ -166,15 +166,15 @@ std::string RegistryValue::as_text() const {
 }
 
 std::string encode_registry_name(std::string_view name) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
+  static constexpr char hex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(name.size());
   for (size_t i = 0; i < name.size(); ++i) {
     auto c = static_cast<unsigned char>(name[i]);
     if (needs_escape(c, i == 0)) {
       out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
+      out += hex[c >> 4];
+      out += hex[c & 0xF];
     } else {
       out += static_cast<char>(c);
     }
@@ -228,7 +228,7 @@ SystemStatus RegistryStore::write_value(std::string_view key, std::string_view n
   std::string contents(tag_of(value.type));
   contents += '\n';
   contents += value.data;
-  return replace_file_atomically(target, std::string(kTempPrefix), contents);
+  return replace_file_atomically(target, std::string(temp_prefix), contents);
 }
 
 std::optional<RegistryValue> RegistryStore::read_value(std::string_view key,
@@ -249,7 +249,7 @@ std::vector<std::string> RegistryStore::value_names(std::string_view key) const 
   std::error_code ec;
   for (fs::directory_iterator it(*folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string file = it->path().filename().native();
-    if (file.empty() || file[0] != kValuePrefix || !is_kind(it->path(), EntryKind::file)) continue;
+    if (file.empty() || file[0] != value_prefix || !is_kind(it->path(), EntryKind::file)) continue;
     if (auto name = decode_registry_name(std::string_view(file).substr(1))) names.push_back(*name);
   }
   std::sort(names.begin(), names.end());

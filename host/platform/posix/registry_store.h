@@ -1,4 +1,3 @@
-#pragma once
 // The per-user registry of the Linux build: what HKEY_CURRENT_USER is on Windows.
 //
 // Layout on disk, under `$XDG_CONFIG_HOME/nyxol-registry/HKCU` (default `~/.config/...`):
@@ -15,6 +14,8 @@
 // Like the Windows registry, names are matched without regard to ASCII case and keep the case
 // they were created with. Every value is written to a temporary file in the key's folder and
 // renamed over the old one, so a reader sees the old value or the new one, never a part.
+#pragma once
+
 #include <filesystem>
 #include <optional>
 #include <string>

@@ -1,7 +1,8 @@
-#pragma once
 // Inside the Linux backend a failure keeps the system's error code, because callers branch on it
 // (a link where a private folder should be, a key name the store refuses). The backend turns it
 // into the interface's Error, with its text, where it answers the core (posix_platform.cpp).
+#pragma once
+
 #include <cerrno>
 #include <system_error>
 

@@ -1,4 +1,4 @@
-#include "registry.h"
+#include "platform/win32/registry.h"
 
 #include <array>
 #include <string>
@@ -6,7 +6,7 @@
 
 #include "platform/registry_value_text.h"
 #include "base/wide_text.h"
-#include "system_error_text.h"
+#include "platform/win32/system_error_text.h"
 
 namespace nyxol::win32 {
 namespace {

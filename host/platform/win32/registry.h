@@ -1,6 +1,7 @@
-#pragma once
 // The registry through its own interface: always the 64-bit view, so the setup sees the same keys
 // as the 64-bit payload installer and launcher, whatever the process is.
+#pragma once
+
 #include <windows.h>
 
 #include <optional>

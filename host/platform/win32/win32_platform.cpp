@@ -1,4 +1,4 @@
-#include "win32_platform.h"
+#include "platform/win32/win32_platform.h"
 
 #include <windows.h>
 #include <tlhelp32.h>
@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "platform/detached_thread.h"
-#include "registry.h"
-#include "system_error_text.h"
+#include "platform/win32/registry.h"
+#include "platform/win32/system_error_text.h"
 #include "base/wide_text.h"
 
 namespace nyxol::win32 {

@@ -1,6 +1,8 @@
 #include "platform/win32/win32_platform.h"
 
+// windows.h on its own, first: the other system headers need its types.
 #include <windows.h>
+
 #include <tlhelp32.h>
 
 #include <cstdlib>

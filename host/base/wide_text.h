@@ -1,4 +1,4 @@
-// The Win32 API speaks UTF-16 in wchar_t; the host speaks UTF-8. The conversions are the core's,
+// The Win32 API speaks UTF-16 in wchar_t; the host speaks UTF-8. The conversions are base/text.h's,
 // so that unpaired surrogates and invalid bytes turn into U+FFFD the same way everywhere.
 #pragma once
 

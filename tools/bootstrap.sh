@@ -13,8 +13,8 @@ DEBIAN_PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev
   # Windows cross build, its payload installer and its tests
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 nsis wine64
-  # fuzzing: clang with libFuzzer and the sanitizers' runtimes
-  clang libclang-rt-14-dev
+  # fuzzing: clang with libFuzzer and the sanitizers' runtimes; the C++ sources' format
+  clang libclang-rt-14-dev clang-format
   # unpacks the Brotli decoder's Debian source for the Windows build
   dpkg-dev
   # desktop and browser tests

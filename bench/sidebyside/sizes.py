@@ -16,12 +16,13 @@ _INPUT = re.compile(r"^ (\S+)?\s+0x([0-9a-f]+)\s+0x([0-9a-f]+)\s+(\S.*)$")
 COMPONENTS = [
     ("payload", ("libnyxol_payload_blob.a",)),
     ("page", ("libnyxol_page_assets.a",)),
-    ("JSON", ("libnyxol_core.a(json.cpp.o)",)),
-    ("core", ("libnyxol_core.a",)),
+    ("JSON", ("libnyxol_base.a(json.cpp.o)",)),
+    ("core", ("libnyxol_core.a", "libnyxol_base.a")),
     ("shell", ("libnyxol_shell.a", "libnyxol_shell_protocol.a", "libnyxol_page_server.a",
                "libnyxol_window_icon.a")),
     ("Brotli", ("libbrotli",)),
-    ("platform", ("libnyxol_platform_posix.a", "libnyxol_registry_store.a")),
+    ("platform", ("libnyxol_platform_posix.a", "libnyxol_registry_store.a",
+                  "libnyxol_platform_api.a")),
     ("app", ("libnyxol_window_mode.a", "libnyxol_window_plan.a", "nyxol_setup.dir")),
 ]
 

@@ -11,7 +11,7 @@ LINK_MAP = """\
 Discarded input sections
 
  .text._ZN5nyxol4json5parseE
-                0x0000000000000000      0x400 host/core/libnyxol_core.a(json.cpp.o)
+                0x0000000000000000      0x400 host/base/libnyxol_base.a(json.cpp.o)
 
 Memory Configuration
 
@@ -21,7 +21,7 @@ LOAD /usr/lib/gcc/x86_64-linux-gnu/12/../../../x86_64-linux-gnu/Scrt1.o
 .text           0x0000000000004020     0x2000
  .text          0x0000000000004020       0x26 /usr/lib/x86_64-linux-gnu/Scrt1.o
  *fill*         0x0000000000004046        0xa 
- .text          0x0000000000004050      0x100 host/core/libnyxol_core.a(json.cpp.o)
+ .text          0x0000000000004050      0x100 host/base/libnyxol_base.a(json.cpp.o)
                 0x0000000000004050                nyxol::json::parse(std::string_view)
  .text._ZN5nyxol5shell10PageServer5serveESt17basic_string_viewIcSt11char_traitsIcEE
                 0x0000000000004150       0x80 host/shell/libnyxol_page_server.a(page_server.cpp.o)
@@ -32,7 +32,7 @@ LOAD /usr/lib/gcc/x86_64-linux-gnu/12/../../../x86_64-linux-gnu/Scrt1.o
 .bss            0x0000000000400000      0x800
  .bss           0x0000000000400000      0x800 host/core/libnyxol_core.a(facts.cpp.o)
 .debug_info     0x0000000000000000    0x90000
- .debug_info    0x0000000000000000    0x90000 host/core/libnyxol_core.a(json.cpp.o)
+ .debug_info    0x0000000000000000    0x90000 host/base/libnyxol_base.a(json.cpp.o)
 """
 
 

@@ -14,9 +14,9 @@
 #ifdef _WIN32
 #include "platform/win32/win32_platform.h"
 #else
-#include "app/webview_probe.h"
 #include "platform/posix/child_process.h"
 #include "platform/posix/posix_platform.h"
+#include "shell/shell.h"
 #endif
 
 namespace {
@@ -27,15 +27,17 @@ NativePlatform make_platform() { return NativePlatform(); }
 #else
 using NativePlatform = nyxol::posix::PosixPlatform;
 NativePlatform make_platform() {
-  NativePlatform platform(nyxol::app::webkit_runtime_starts);
-  nyxol::app::choose_webkit_renderer(platform);
+  NativePlatform platform(nyxol::shell::webview_runtime_starts);
+  for (std::string& name : nyxol::shell::choose_webview_environment()) {
+    platform.withhold_from_children(std::move(name));
+  }
   return platform;
 }
 #endif
 
 // Settings a user or another program may have left for the system web view. Removed before
 // anything else, so the setup's web view gets only its own settings and no child inherits them.
-constexpr std::array<std::string_view, 6> kWebViewVariables{
+constexpr std::array<std::string_view, 6> webview_variables{
     "WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", "WEBVIEW2_USER_DATA_FOLDER",
     "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER",    "WEBVIEW2_RELEASE_CHANNEL_PREFERENCE",
     "WEBVIEW2_PIPE_FOR_SCRIPT_DEBUGGER",     "WEBVIEW2_WAIT_FOR_SCRIPT_DEBUGGER",
@@ -57,7 +59,7 @@ int main() {
 #ifndef _WIN32
   nyxol::posix::restore_default_child_signal();
 #endif
-  for (std::string_view name : kWebViewVariables) NativePlatform::remove_environment_variable(name);
+  for (std::string_view name : webview_variables) NativePlatform::remove_environment_variable(name);
 
   NativePlatform platform = make_platform();
   nyxol::core::SupportLog log(platform);
@@ -69,7 +71,7 @@ int main() {
   if (switches.silent) return direct_handover(platform, payload, tail, log, "switch /S");
   if (!platform.webview_runtime_present()) {
 #ifndef _WIN32
-    log.write("web view runtime: " + nyxol::app::webkit_runtime_failure());
+    log.write("web view runtime: " + nyxol::shell::webview_runtime_failure());
 #endif
     return direct_handover(platform, payload, tail, log, "no web view runtime");
   }

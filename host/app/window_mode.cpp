@@ -16,6 +16,8 @@
 #include "core/facts.h"
 #include "core/install_run.h"
 #include "core/launch.h"
+#include "core/product.h"
+#include "core/version.h"
 #include "core/setup.h"
 #include "shell/shell.h"
 #include "shell/window_icon.h"
@@ -26,8 +28,6 @@ namespace {
 
 constexpr std::string_view window_label = "main";
 constexpr shell::Color background{7, 9, 13, 255};
-constexpr std::string_view webview_folder_name = "NyxolLauncherSetup-webview";
-constexpr std::string_view app_identifier = "org.halvorn.launcher.setup";
 constexpr auto show_timer_delay = std::chrono::seconds(3);
 
 // The web view's data folder in the temporary folder, made private to the user. When that is
@@ -36,7 +36,8 @@ std::optional<std::string> webview_data_folder(platform::Platform& platform,
                                                core::SupportLog& log) {
   std::string folder = platform.temp_folder();
   folder += platform.family() == platform::OsFamily::windows ? '\\' : '/';
-  folder += webview_folder_name;
+  folder += core::setup_file_stem;
+  folder += "-webview";
   if (Status made = platform.create_private_directories(folder); !made) {
     log.write("web view data kept in memory: " + made.error().message);
     return std::nullopt;
@@ -54,7 +55,7 @@ shell::AppConfig app_config(platform::Platform& platform, core::SupportLog& log)
   return shell::AppConfig{
       .product_name = std::string(core::product_name),
       .version = std::string(core::setup_version),
-      .identifier = std::string(app_identifier),
+      .identifier = std::string(core::app_identifier),
       .window_icon_rgba = shell::default_window_icon(),
       .page_files = assets::page_files(),
       .webview_data_folder = [&platform, &log] { return webview_data_folder(platform, log); },

@@ -9,23 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/command_arguments.h"
 #include "core/context.h"
-#include "core/json.h"
+#include "base/json.h"
 
 namespace nyxol::core {
-
-// The JSON type an argument must have.
-enum class ArgType {
-  string,
-  boolean,
-  int32,            // a JSON number that is a whole number within the signed 32-bit range
-  install_options,  // an InstallOptions record (object or four-element array)
-};
-
-struct ArgSpec {
-  std::string_view name;
-  ArgType type;
-};
 
 struct Answer {
   enum class Kind {
@@ -55,10 +43,6 @@ struct CommandSpec {
 
 std::span<const CommandSpec> command_table();
 const CommandSpec* find_command(std::string_view name);
-
-// Checks `args` (a JSON object) against the command's argument list; the error text names the
-// command and the argument.
-Status check_arguments(const CommandSpec& command, const json::Value& args);
 
 // Finds the command, checks its arguments and runs it. `done` is called exactly once.
 void invoke_command(Context& context, std::string_view name, const json::Value& args,

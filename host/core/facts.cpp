@@ -1,15 +1,15 @@
 #include "core/facts.h"
 
 #include "core/paths.h"
+#include "core/product.h"
 #include "core/registry_text.h"
-#include "core/text.h"
+#include "base/text.h"
 
 namespace nyxol::core {
 
 namespace {
 
 constexpr std::uint16_t russian_primary_language = 0x19;
-constexpr std::size_t folder_limit_bytes = 180;
 
 // A registered folder as some installers write it: padded, sometimes in quotes.
 std::string clean_folder_text(std::string_view text) {
@@ -17,24 +17,6 @@ std::string clean_folder_text(std::string_view text) {
   while (!folder.empty() && folder.front() == '"') folder.remove_prefix(1);
   while (!folder.empty() && folder.back() == '"') folder.remove_suffix(1);
   return std::string(folder);
-}
-
-bool is_forbidden_in_folder(char32_t c) {
-  if (c <= 0x1F || (c >= 0x7F && c <= 0x9F)) return true;
-  return c == '"' || c == '*' || c == '<' || c == '>' || c == '?' || c == '|';
-}
-
-// True when something after the root is an ordinary name, not only "." and ".." parts.
-bool has_name_component(OsFamily family, std::string_view after_root) {
-  std::size_t start = 0;
-  while (start <= after_root.size()) {
-    std::size_t end = start;
-    while (end < after_root.size() && !is_separator(family, after_root[end])) ++end;
-    const std::string_view part = after_root.substr(start, end - start);
-    if (!part.empty() && part != "." && part != "..") return true;
-    start = end + 1;
-  }
-  return false;
 }
 
 }  // namespace
@@ -87,21 +69,6 @@ std::optional<std::int64_t> free_space_mb(const platform::Platform& platform,
   const std::optional<std::uint64_t> bytes = platform.free_bytes_available(*probe);
   if (!bytes) return std::nullopt;
   return static_cast<std::int64_t>(*bytes / 1048576);
-}
-
-std::variant<std::string, FolderRefusal> validate_install_dir(OsFamily rules,
-                                                              std::string_view text) {
-  const std::string_view folder = trim(text);
-  if (folder.size() > folder_limit_bytes) return FolderRefusal{"too_long"};
-  for (std::size_t i = 0; i < folder.size();) {
-    const DecodedChar d = decode_utf8(folder, i);
-    if (is_forbidden_in_folder(d.code_point)) return FolderRefusal{"bad_name"};
-    i += d.length;
-  }
-  const PathRoot root = path_root(rules, folder);
-  if (!root.absolute) return FolderRefusal{"not_absolute"};
-  if (!has_name_component(rules, folder.substr(root.length))) return FolderRefusal{"drive_root"};
-  return std::string(folder);
 }
 
 }  // namespace nyxol::core

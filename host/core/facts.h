@@ -6,16 +6,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "core/records.h"
 #include "platform/platform.h"
 
 namespace nyxol::core {
-
-inline constexpr std::int64_t required_mb = 40;
-inline constexpr std::string_view product_name = "NyxolLauncher";
-inline constexpr std::string_view setup_version = "0.5.0";
 
 // "ru" when the interface language is Russian, "uz" for every other.
 std::string user_language(const platform::Platform& platform);
@@ -29,13 +24,5 @@ bool is_launcher_running(const platform::Platform& platform);
 // Free space of the volume holding the folder, or of its nearest existing ancestor, in whole MiB.
 std::optional<std::int64_t> free_space_mb(const platform::Platform& platform,
                                           const std::string& folder);
-
-// The install-folder check: the trimmed folder, or one of the codes "too_long", "bad_name",
-// "not_absolute", "drive_root" (checked in this order).
-struct FolderRefusal {
-  std::string code;
-};
-std::variant<std::string, FolderRefusal> validate_install_dir(platform::OsFamily rules,
-                                                              std::string_view text);
 
 }  // namespace nyxol::core

@@ -16,8 +16,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::string_view progress_channel = "setup://progress";
-constexpr std::string_view finished_channel = "setup://finished";
 constexpr auto poll_interval = 120ms;
 // Long enough for the page to show the success of an update before the setup goes away.
 constexpr auto update_exit_delay = 2500ms;

@@ -6,7 +6,7 @@
 
 namespace nyxol::core {
 
-std::optional<std::string> launch_launcher(Context& context) {
+Status launch_launcher(Context& context) {
   platform::Platform& platform = context.platform;
   // The run's own folder wins: right after a run the registry may not show it yet.
   const std::optional<std::string> folder =
@@ -15,15 +15,15 @@ std::optional<std::string> launch_launcher(Context& context) {
         std::optional<ExistingInstall> existing = read_existing_install(platform);
         return existing ? std::optional<std::string>(existing->dir) : std::nullopt;
       });
-  if (!folder) return "not installed";
+  if (!folder) return Error{"not installed"};
   const std::string executable =
       join_path(platform.family(), *folder, launcher_file_name(platform.family()));
   if (Status launched = platform.launch_detached(executable, *folder); !launched) {
     log_line(context.log, "launcher not started: " + launched.error().message);
-    return launched.error().message;
+    return launched;
   }
   log_line(context.log, "launcher started: " + executable);
-  return std::nullopt;
+  return success();
 }
 
 void hand_over_to_wizard(Context& context) {

@@ -2,15 +2,12 @@
 // wizard.
 #pragma once
 
-#include <optional>
-#include <string>
-
 #include "core/context.h"
 
 namespace nyxol::core {
 
-// Empty on success; otherwise the rejection text ("not installed" or the system's error text).
-std::optional<std::string> launch_launcher(Context& context);
+// Fails with the rejection text: "not installed" or the system's error text.
+Status launch_launcher(Context& context);
 
 // Hides the window and, on a thread of its own, runs the payload installer with the setup's own
 // argument tail, then ends the setup with its exit code.

@@ -4,18 +4,18 @@
 #include <cstdio>
 
 #include "core/paths.h"
+#include "core/product.h"
 #include "core/write_all.h"
 
 namespace nyxol::core {
 
 namespace {
 
-constexpr std::string_view payload_folder_prefix = "NyxolLauncherSetup-";
 constexpr std::string_view payload_file_name = "nyxol-launcher-installer.exe";
 
 std::string payload_folder(const platform::Platform& platform) {
   return join_path(platform.family(), platform.temp_folder(),
-                   std::string(payload_folder_prefix) +
+                   std::string(setup_file_stem) + "-" +
                        std::to_string(platform.current_process_id()));
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/json.h"
+#include "base/json.h"
 #include "platform/platform.h"
 
 namespace nyxol::core {
@@ -17,6 +17,10 @@ struct ExistingInstall {
   std::string dir;  // never empty
   bool operator==(const ExistingInstall&) const = default;
 };
+
+// The event channels of a run, each carrying the record below it.
+inline constexpr std::string_view finished_channel = "setup://finished";
+inline constexpr std::string_view progress_channel = "setup://progress";
 
 struct FinishedEvent {
   bool ok = false;

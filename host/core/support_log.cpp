@@ -5,15 +5,14 @@
 #include <memory>
 #include <span>
 
-#include "core/facts.h"
 #include "core/paths.h"
+#include "core/product.h"
+#include "core/version.h"
 #include "core/write_all.h"
 
 namespace nyxol::core {
 
 namespace {
-
-constexpr std::string_view log_file_name = "NyxolLauncherSetup.log";
 
 // "2026-12-13 16:39:02 UTC" from 100-nanosecond units since 1601-01-01 UTC.
 std::string utc_text(std::int64_t filetime) {
@@ -33,7 +32,8 @@ std::string utc_text(std::int64_t filetime) {
 }  // namespace
 
 std::string support_log_path(const platform::Platform& platform) {
-  return join_path(platform.family(), platform.temp_folder(), log_file_name);
+  return join_path(platform.family(), platform.temp_folder(),
+                   std::string(setup_file_stem) + ".log");
 }
 
 SupportLog::SupportLog(platform::Platform& platform) {

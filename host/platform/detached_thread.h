@@ -1,5 +1,6 @@
-#pragma once
 // Starting a thread that nobody joins, the same way on every system.
+#pragma once
+
 #include <functional>
 #include <system_error>
 #include <thread>

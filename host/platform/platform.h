@@ -5,7 +5,7 @@
 // setup runs under WebKitGTK). Tests use a fake that records what the core asks.
 //
 // Text conventions: every text here is UTF-8, with two exceptions that carry raw UTF-16 so that the
-// core can apply its own conversion rules (unpaired surrogates become U+FFFD): the process command
+// host converts them by its own rules (base/text.h) (unpaired surrogates become U+FFFD): the process command
 // line and registry string data. Paths are native path texts in UTF-8 (backslashes on Windows).
 #pragma once
 
@@ -19,43 +19,11 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 #include <vector>
 
-namespace nyxol {
+#include "base/result.h"
 
-// An operating-system failure, carried as the system's own text for it.
-struct Error {
-  std::string message;
-};
-
-// A value or the Error that prevented it. Errors are values across every layer of the host.
-template <class T>
-class Result {
- public:
-  Result(T value) : state_(std::move(value)) {}
-  Result(Error error) : state_(std::move(error)) {}
-
-  bool ok() const { return state_.index() == 0; }
-  explicit operator bool() const { return ok(); }
-  T& value() { return std::get<0>(state_); }
-  const T& value() const { return std::get<0>(state_); }
-  T& operator*() { return value(); }
-  const T& operator*() const { return value(); }
-  T* operator->() { return &value(); }
-  const T* operator->() const { return &value(); }
-  const Error& error() const { return std::get<1>(state_); }
-
- private:
-  std::variant<T, Error> state_;
-};
-
-// Success with nothing to say, or an Error.
-struct Done {};
-using Status = Result<Done>;
-inline Status success() { return Done{}; }
-
-namespace platform {
+namespace nyxol::platform {
 
 // Which family of operating system the backend is: it decides path syntax, the install-folder
 // rules and the launcher's file name (see core/paths.h).
@@ -210,5 +178,4 @@ class Platform {
   virtual bool start_thread(std::function<void()> body) = 0;
 };
 
-}  // namespace platform
-}  // namespace nyxol
+}  // namespace nyxol::platform

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/json.h"
-#include "platform/platform.h"
+#include "base/json.h"
+#include "base/result.h"
 #include "shell/shell.h"
 
 namespace nyxol::shell {

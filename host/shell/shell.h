@@ -13,10 +13,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "assets/page/embedded_page.h"
-#include "core/json.h"
-#include "platform/platform.h"
+#include "base/json.h"
+#include "base/result.h"
 
 namespace nyxol::shell {
 
@@ -77,6 +78,20 @@ using FolderCallback = std::function<void(std::optional<std::string>)>;
 // Told on the main thread that the web view's content process has ended unexpectedly: the page
 // is gone, and the window shows nothing until it is loaded again.
 using ContentCrashHandler = std::function<void()>;
+
+#ifndef _WIN32
+// Before the setup decides between its window and a direct handover (Linux backend; on Windows
+// the platform reads the runtime's registration instead).
+// Whether the system web view can run here at all.
+bool webview_runtime_starts();
+// Why webview_runtime_starts() said no, in the dynamic loader's words where WebKitGTK could not
+// be loaded. Only meaningful after it has.
+std::string webview_runtime_failure();
+// Chooses the web view's settings that go through the environment, before the first web view
+// fixes them. Answers the variables set here: they are the setup's own, and the programs it
+// starts (the payload installer, the launcher) must not inherit them.
+std::vector<std::string> choose_webview_environment();
+#endif
 
 class Shell {
  public:

@@ -10,9 +10,9 @@ namespace {
 
 using namespace nyxol::launcher;
 
-constexpr wchar_t kWindowClass[] = L"NyxolLauncherWindow";
-constexpr wchar_t kTitle[] = L"NyxolLauncher";
-constexpr UINT_PTR kExitTimer = 1;
+constexpr wchar_t window_class_name[] = L"NyxolLauncherWindow";
+constexpr wchar_t title[] = L"NyxolLauncher";
+constexpr UINT_PTR exit_timer = 1;
 
 std::string to_utf8(const std::wstring& text) {
   if (text.empty()) return {};
@@ -44,7 +44,7 @@ std::wstring current_folder() {
 
 // Written before the window exists, so that a test sees the start even where no window can open.
 bool append_start_record() {
-  const std::wstring record_path = environment_variable(kRecordVariable);
+  const std::wstring record_path = environment_variable(record_variable);
   if (record_path.empty()) return true;
   const std::string line = format_start_record(GetCurrentProcessId(), to_utf8(current_folder()));
   HANDLE file =
@@ -60,8 +60,8 @@ bool append_start_record() {
 LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_TIMER:
-      if (wparam == kExitTimer) {
-        KillTimer(window, kExitTimer);
+      if (wparam == exit_timer) {
+        KillTimer(window, exit_timer);
         PostMessageW(window, WM_CLOSE, 0, 0);
       }
       return 0;
@@ -70,7 +70,7 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
       HDC dc = BeginPaint(window, &paint);
       RECT area;
       GetClientRect(window, &area);
-      DrawTextW(dc, kTitle, -1, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+      DrawTextW(dc, title, -1, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
       EndPaint(window, &paint);
       return 0;
     }
@@ -93,16 +93,16 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   window_class.hInstance = instance;
   window_class.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  window_class.lpszClassName = kWindowClass;
+  window_class.lpszClassName = window_class_name;
   if (RegisterClassExW(&window_class) == 0) return 1;
 
-  HWND window = CreateWindowExW(0, kWindowClass, kTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+  HWND window = CreateWindowExW(0, window_class_name, title, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                                 CW_USEDEFAULT, 640, 400, nullptr, nullptr, instance, nullptr);
   if (window == nullptr) return 1;
 
-  const std::wstring exit_after = environment_variable(kExitAfterVariable);
+  const std::wstring exit_after = environment_variable(exit_after_variable);
   if (auto ms = parse_exit_after_ms(to_utf8(exit_after)))
-    SetTimer(window, kExitTimer, *ms, nullptr);
+    SetTimer(window, exit_timer, *ms, nullptr);
 
   ShowWindow(window, show);
   UpdateWindow(window);

@@ -15,9 +15,9 @@
 
 namespace nyxol::launcher {
 
-inline constexpr std::string_view kWindowTitle = "NyxolLauncher";
-inline constexpr char kRecordVariable[] = "NYXOL_LAUNCHER_RECORD";
-inline constexpr char kExitAfterVariable[] = "NYXOL_LAUNCHER_EXIT_AFTER_MS";
+inline constexpr std::string_view window_title = "NyxolLauncher";
+inline constexpr char record_variable[] = "NYXOL_LAUNCHER_RECORD";
+inline constexpr char exit_after_variable[] = "NYXOL_LAUNCHER_EXIT_AFTER_MS";
 
 std::string format_start_record(std::uint64_t pid, std::string_view working_folder);
 

@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "core/product.h"
+
 namespace nyxol::payload {
 
 ShortcutFolders ShortcutFolders::for_current_user() {
@@ -17,13 +19,13 @@ ShortcutFolders ShortcutFolders::for_current_user() {
 InstallLayout::InstallLayout(const std::filesystem::path& install_dir,
                              const ShortcutFolders& shortcuts)
     : dir(install_dir),
-      launcher(install_dir / kLauncherFileName),
-      uninstaller(install_dir / kUninstallerFileName),
-      menu_shortcut(shortcuts.menu / kShortcutFileName),
-      desktop_shortcut(shortcuts.desktop / kShortcutFileName) {}
+      launcher(install_dir / launcher_file_name),
+      uninstaller(install_dir / uninstaller_file_name),
+      menu_shortcut(shortcuts.menu / shortcut_file_name),
+      desktop_shortcut(shortcuts.desktop / shortcut_file_name) {}
 
 std::filesystem::path default_install_dir() {
-  return std::filesystem::path(g_get_user_data_dir()) / kProductName;
+  return std::filesystem::path(g_get_user_data_dir()) / core::product_name;
 }
 
 }  // namespace nyxol::payload

@@ -6,10 +6,9 @@
 
 namespace nyxol::payload {
 
-inline constexpr char kProductName[] = "NyxolLauncher";
-inline constexpr char kLauncherFileName[] = "nyxol-launcher";
-inline constexpr char kUninstallerFileName[] = "uninstall";
-inline constexpr char kShortcutFileName[] = "nyxol-launcher.desktop";
+inline constexpr char launcher_file_name[] = "nyxol-launcher";
+inline constexpr char uninstaller_file_name[] = "uninstall";
+inline constexpr char shortcut_file_name[] = "nyxol-launcher.desktop";
 
 // The user's folders for shortcuts: the applications menu ($XDG_DATA_HOME/applications) and the
 // desktop (the XDG desktop folder, else ~/Desktop).

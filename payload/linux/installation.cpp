@@ -22,10 +22,10 @@ using namespace std::chrono_literals;
 
 // The launcher is written in this many pieces with a pause between them, so that the setup's
 // progress estimate, which watches the file grow, has something to see.
-constexpr int kLauncherChunks = 25;
-constexpr auto kLauncherPatience = 5s;
+constexpr int launcher_chunks = 25;
+constexpr auto launcher_patience = 5s;
 // The launcher, the uninstaller and the shortcuts (desktops start only executable entries).
-constexpr fs::perms kExecutable = fs::perms::owner_all | fs::perms::group_read |
+constexpr fs::perms executable_permissions = fs::perms::owner_all | fs::perms::group_read |
                                   fs::perms::group_exec | fs::perms::others_read |
                                   fs::perms::others_exec;
 
@@ -54,7 +54,7 @@ std::error_code write_launcher(const fs::path& target, std::span<const std::byte
   if (::unlink(target.c_str()) != 0 && errno != ENOENT) return last_error();
   const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0755);
   if (fd < 0) return last_error();
-  const size_t chunk = bytes.size() / kLauncherChunks + 1;
+  const size_t chunk = bytes.size() / launcher_chunks + 1;
   std::error_code error;
   for (size_t offset = 0; offset < bytes.size() && !error; offset += chunk) {
     const size_t length = std::min(chunk, bytes.size() - offset);
@@ -91,7 +91,7 @@ std::error_code write_text_file(const fs::path& target, const std::string& text)
         out.close();
         return out ? std::error_code{} : std::make_error_code(std::errc::io_error);
       },
-      kExecutable);
+      executable_permissions);
 }
 
 std::error_code write_shortcut(const fs::path& shortcut, const InstallLayout& layout) {
@@ -153,13 +153,13 @@ InstallRequest install_request_for(const PayloadOptions& options, fs::path dir,
 Outcome install(const InstallRequest& request, const InstallContext& context,
                 const std::function<void(double)>& progress) {
   if (context.fails_with) {
-    std::this_thread::sleep_for(context.piece_pause * kLauncherChunks);
+    std::this_thread::sleep_for(context.piece_pause * launcher_chunks);
     return {*context.fails_with, "this installer is a test build made to fail with exit code " +
                                      std::to_string(*context.fails_with)};
   }
   const InstallLayout layout(request.dir, context.shortcuts);
   const bool closes_launcher = launcher_running(layout.launcher);
-  if (!end_running_launcher(layout.launcher, kLauncherPatience)) {
+  if (!end_running_launcher(layout.launcher, launcher_patience)) {
     return launcher_still_running(layout.launcher);
   }
   std::error_code error;
@@ -177,7 +177,7 @@ Outcome install(const InstallRequest& request, const InstallContext& context,
                       copy_error);
         return copy_error;
       },
-      kExecutable);
+      executable_permissions);
   if (error) return failure("write", layout.uninstaller, error);
 
   const std::pair<bool, const fs::path&> shortcuts[] = {
@@ -199,7 +199,7 @@ Outcome install(const InstallRequest& request, const InstallContext& context,
 
 Outcome uninstall(const fs::path& dir, const InstallContext& context) {
   const InstallLayout layout(dir, context.shortcuts);
-  if (!end_running_launcher(layout.launcher, kLauncherPatience)) {
+  if (!end_running_launcher(layout.launcher, launcher_patience)) {
     return launcher_still_running(layout.launcher);
   }
   std::error_code error;

@@ -29,7 +29,7 @@ struct Outcome {
   std::string message;
 };
 
-inline constexpr std::chrono::milliseconds kDefaultPiecePause{40};
+inline constexpr std::chrono::milliseconds default_piece_pause{40};
 
 // What an installation reads and writes besides its folder.
 struct InstallContext {
@@ -41,7 +41,7 @@ struct InstallContext {
   std::string version;
   // The pause between the pieces in which the launcher is written; a longer one gives a watcher
   // (the setup's progress, a test that acts during a run) more time.
-  std::chrono::milliseconds piece_pause = kDefaultPiecePause;
+  std::chrono::milliseconds piece_pause = default_piece_pause;
   // A test build that stands for an installer that fails: it takes as long as writing the
   // launcher would, touches nothing, and ends with this code.
   std::optional<int> fails_with;

@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace nyxol::payload;
 
-constexpr char kProgram[] = "nyxol-launcher-installer";
+constexpr char program_name[] = "nyxol-launcher-installer";
 
 std::string joined_arguments(int argc, char** argv) {
   std::string text;
@@ -35,7 +35,7 @@ std::string joined_arguments(int argc, char** argv) {
 // Tests slow the installation down to act while it runs; anything but a plain number is ignored.
 std::chrono::milliseconds piece_pause() {
   const char* text = std::getenv("NYXOL_INSTALLER_PIECE_PAUSE_MS");
-  std::chrono::milliseconds pause = kDefaultPiecePause;
+  std::chrono::milliseconds pause = default_piece_pause;
   if (!text || !*text) return pause;
   char* end = nullptr;
   const long value = std::strtol(text, &end, 10);
@@ -53,7 +53,7 @@ std::optional<int> built_to_fail_with() {
 
 int report(const Outcome& outcome) {
   if (outcome.exit_code != kSucceeded)
-    std::fprintf(stderr, "%s: %s\n", kProgram, outcome.message.c_str());
+    std::fprintf(stderr, "%s: %s\n", program_name, outcome.message.c_str());
   return outcome.exit_code;
 }
 
@@ -62,7 +62,7 @@ bool open_display(int& argc, char**& argv) {
   std::fprintf(stderr,
                "%s: no display to show the setup wizard on; run it with /S to install without "
                "one (for example: %s \"/S /D=<folder>\")\n",
-               kProgram, kProgram);
+               program_name, program_name);
   return false;
 }
 
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   std::error_code error;
   const fs::path self = fs::read_symlink("/proc/self/exe", error);
   if (error) {
-    std::fprintf(stderr, "%s: cannot find its own file: %s\n", kProgram, error.message().c_str());
+    std::fprintf(stderr, "%s: cannot find its own file: %s\n", program_name, error.message().c_str());
     return kFailed;
   }
   const InstallContext context{
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
       .piece_pause = piece_pause(),
       .fails_with = built_to_fail_with(),
   };
-  if (self.filename() == kUninstallerFileName) {
+  if (self.filename() == uninstaller_file_name) {
     return run_uninstaller(options, self.parent_path(), context, argc, argv);
   }
   return run_installer(options, context, argc, argv);

@@ -10,7 +10,7 @@ using posix::RegistryValue;
 
 std::error_code write_text(const RegistryStore& store, std::string_view key, std::string_view name,
                            std::string text) {
-  return store.write_value(key, name, RegistryValue{.data = std::move(text)});
+  return posix::error_code_of(store.write_value(key, name, RegistryValue{.data = std::move(text)}));
 }
 
 std::string trim_blanks_and_quotes(std::string text) {
@@ -49,30 +49,30 @@ std::error_code register_installation(const RegistryStore& store, const InstallL
                                       std::string_view version) {
   const std::string dir = layout.dir.string();
   const std::pair<std::string_view, std::string> uninstall_values[] = {
-      {"DisplayName", kProductName},
+      {"DisplayName", std::string(core::product_name)},
       {"DisplayVersion", std::string(version)},
-      {"Publisher", "Halvorn"},
+      {"Publisher", std::string(core::publisher)},
       {"InstallLocation", dir},
       {"UninstallString", "\"" + layout.uninstaller.string() + "\""},
       {"DisplayIcon", layout.launcher.string()},
   };
   for (const auto& [name, text] : uninstall_values) {
-    if (auto error = write_text(store, kUninstallKey, name, text)) return error;
+    if (auto error = write_text(store, core::uninstall_key, name, text)) return error;
   }
-  return write_text(store, kProductKey, "", dir);
+  return write_text(store, core::product_key, "", dir);
 }
 
 std::optional<std::filesystem::path> registered_install_dir(const RegistryStore& store) {
-  if (auto folder = read_folder_value(store, kUninstallKey, "InstallLocation")) return *folder;
-  if (auto folder = read_folder_value(store, kProductKey, "")) return *folder;
+  if (auto folder = read_folder_value(store, core::uninstall_key, "InstallLocation")) return *folder;
+  if (auto folder = read_folder_value(store, core::product_key, "")) return *folder;
   return std::nullopt;
 }
 
 std::error_code unregister_installation(const RegistryStore& store) {
-  if (auto error = store.delete_key_tree(kUninstallKey)) return error;
-  if (auto error = store.delete_key_tree(kProductKey)) return error;
-  if (store.key_exists(kVendorKey) && key_is_empty(store, kVendorKey)) {
-    return store.delete_key_tree(kVendorKey);
+  if (auto error = posix::error_code_of(store.delete_key_tree(core::uninstall_key))) return error;
+  if (auto error = posix::error_code_of(store.delete_key_tree(core::product_key))) return error;
+  if (store.key_exists(core::vendor_key) && key_is_empty(store, core::vendor_key)) {
+    return posix::error_code_of(store.delete_key_tree(core::vendor_key));
   }
   return {};
 }

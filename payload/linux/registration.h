@@ -7,15 +7,11 @@
 #include <string_view>
 #include <system_error>
 
+#include "core/product.h"
 #include "install_layout.h"
 #include "platform/posix/registry_store.h"
 
 namespace nyxol::payload {
-
-inline constexpr std::string_view kUninstallKey =
-    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NyxolLauncher";
-inline constexpr std::string_view kVendorKey = "Software\\Halvorn";
-inline constexpr std::string_view kProductKey = "Software\\Halvorn\\NyxolLauncher";
 
 std::error_code register_installation(const posix::RegistryStore& store,
                                       const InstallLayout& layout, std::string_view version);

@@ -5,7 +5,7 @@
 namespace nyxol::payload {
 namespace {
 
-constexpr WizardTexts kUzbek{
+constexpr WizardTexts uzbek{
     .window_title = "NyxolLauncher o‘rnatilishi",
     .folder_prompt = "NyxolLauncher o‘rnatiladigan jild:",
     .browse = "Tanlash…",
@@ -23,7 +23,7 @@ constexpr WizardTexts kUzbek{
     .uninstalled = "NyxolLauncher o‘chirildi.",
 };
 
-constexpr WizardTexts kRussian{
+constexpr WizardTexts russian{
     .window_title = "Установка NyxolLauncher",
     .folder_prompt = "Папка для установки NyxolLauncher:",
     .browse = "Обзор…",
@@ -41,7 +41,7 @@ constexpr WizardTexts kRussian{
     .uninstalled = "NyxolLauncher удалён.",
 };
 
-constexpr WizardTexts kEnglish{
+constexpr WizardTexts english{
     .window_title = "NyxolLauncher Setup",
     .folder_prompt = "Install NyxolLauncher into this folder:",
     .browse = "Browse…",
@@ -62,13 +62,13 @@ constexpr WizardTexts kEnglish{
 }  // namespace
 
 const WizardTexts& wizard_texts_for(std::string_view installer_language) {
-  if (installer_language == "1049") return kRussian;
-  if (installer_language == "1033") return kEnglish;
-  return kUzbek;
+  if (installer_language == "1049") return russian;
+  if (installer_language == "1033") return english;
+  return uzbek;
 }
 
 const WizardTexts& wizard_texts_for(const posix::RegistryStore& store) {
-  const auto language = store.read_value(kProductKey, "Installer Language");
+  const auto language = store.read_value(core::product_key, "Installer Language");
   return wizard_texts_for(language ? language->as_text() : std::string());
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
+
 namespace nyxol::payload {
 namespace {
 
@@ -27,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ExecCase{"/a`b$c/x", R"("/a\\`b\\$c/x")"},
                       ExecCase{R"(/a\b/x)", R"("/a\\\\b/x")"},
                       // A percent sign would start a field code.
-                      ExecCase{"/100%/x", R"("/100%%/x")"}));
+                      ExecCase{"/100%/x", R"("/100%%/x")"}),
+    [](const auto& info) { return nyxol::testing::case_name(info.index, info.param.path); });
 
 TEST(DesktopEntryTest, StartsTheLauncherInItsFolder) {
   const std::string entry =

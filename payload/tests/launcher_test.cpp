@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "case_name.h"
 #include "child_run.h"
 #include "start_record.h"
 #include "temp_folder.h"
@@ -33,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, ExitAfterTest,
                                            ExitAfterCase{"", std::nullopt},
                                            ExitAfterCase{"-5", std::nullopt},
                                            ExitAfterCase{"15s", std::nullopt},
-                                           ExitAfterCase{" 15", std::nullopt}));
+                                           ExitAfterCase{" 15", std::nullopt}),
+                         nyxol::testing::CaseNameFromText{});
 
 TEST(LauncherTest, RecordsItsStartBeforeItLooksForADisplay) {
   nyxol::testing::TempFolder temp;
@@ -43,7 +45,7 @@ TEST(LauncherTest, RecordsItsStartBeforeItLooksForADisplay) {
   std::ofstream(record) << "earlier line\n";
 
   const auto result = payload::testing::run_child(NYXOL_TEST_LAUNCHER, {},
-                                                  {{kRecordVariable, record.string()},
+                                                  {{record_variable, record.string()},
                                                    {"DISPLAY", std::nullopt},
                                                    {"WAYLAND_DISPLAY", std::nullopt}},
                                                   working_dir.string());

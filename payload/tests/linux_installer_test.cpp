@@ -24,9 +24,9 @@ namespace fs = std::filesystem;
 using testing::ChildResult;
 using testing::run_child;
 
-const fs::path kInstaller = NYXOL_TEST_INSTALLER;
-const fs::path kLauncher = NYXOL_TEST_LAUNCHER;
-const fs::path kLauncherSizeFile = NYXOL_TEST_LAUNCHER_SIZE_FILE;
+const fs::path installer_file = NYXOL_TEST_INSTALLER;
+const fs::path launcher_file = NYXOL_TEST_LAUNCHER;
+const fs::path launcher_size_file = NYXOL_TEST_LAUNCHER_SIZE_FILE;
 
 std::string read_file(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -62,7 +62,7 @@ class LinuxInstallerTest : public ::testing::Test {
   }
 
   ChildResult install(const std::string& argument_text) const {
-    return run(kInstaller, {argument_text});
+    return run(installer_file, {argument_text});
   }
 
   nyxol::testing::TempFolder temp_;
@@ -83,15 +83,15 @@ TEST_P(SilentInstallTest, InstallsRegistersAndCreatesTheShortcutsNotSkipped) {
   ASSERT_EQ(result.exit_code, 0) << result.error_output;
 
   const std::string launcher = read_file(folder() / "nyxol-launcher");
-  EXPECT_EQ(launcher, read_file(kLauncher));
-  EXPECT_EQ(std::to_string(launcher.size()), read_file(kLauncherSizeFile));
+  EXPECT_EQ(launcher, read_file(launcher_file));
+  EXPECT_EQ(std::to_string(launcher.size()), read_file(launcher_size_file));
   EXPECT_NE(fs::status(folder() / "nyxol-launcher").permissions() & fs::perms::owner_exec,
             fs::perms::none);
   EXPECT_TRUE(fs::exists(folder() / "uninstall"));
 
-  EXPECT_EQ(registry_text(kUninstallKey, "DisplayVersion"), NYXOL_TEST_VERSION);
-  EXPECT_EQ(registry_text(kUninstallKey, "InstallLocation"), folder().string());
-  EXPECT_EQ(registry_text(kProductKey, ""), folder().string());
+  EXPECT_EQ(registry_text(core::uninstall_key, "DisplayVersion"), NYXOL_TEST_VERSION);
+  EXPECT_EQ(registry_text(core::uninstall_key, "InstallLocation"), folder().string());
+  EXPECT_EQ(registry_text(core::product_key, ""), folder().string());
 
   const std::string exec_line = "\nExec=\"" + (folder() / "nyxol-launcher").string() + "\"\n";
   EXPECT_EQ(fs::exists(menu_shortcut()), c.menu);
@@ -118,7 +118,7 @@ TEST_F(LinuxInstallerTest, ArgumentsGivenSeparatelyAreJoinedWithBlanks) {
   const std::string dir = folder().string();
   const size_t blank = dir.rfind(' ');
   const ChildResult result =
-      run(kInstaller, {"/S", "/D=" + dir.substr(0, blank), dir.substr(blank + 1)});
+      run(installer_file, {"/S", "/D=" + dir.substr(0, blank), dir.substr(blank + 1)});
   ASSERT_EQ(result.exit_code, 0) << result.error_output;
   EXPECT_TRUE(fs::exists(folder() / "nyxol-launcher"));
 }
@@ -130,19 +130,19 @@ TEST_F(LinuxInstallerTest, UpdateReplacesTheLauncherInTheRegisteredFolderAndKeep
 
   const ChildResult result = install("/S /UPDATE");
   ASSERT_EQ(result.exit_code, 0) << result.error_output;
-  EXPECT_EQ(read_file(folder() / "nyxol-launcher"), read_file(kLauncher));
+  EXPECT_EQ(read_file(folder() / "nyxol-launcher"), read_file(launcher_file));
   EXPECT_FALSE(fs::exists(temp_ / "data/NyxolLauncher")) << "the default folder was used";
   EXPECT_NE(read_file(menu_shortcut()).find("Exec="), std::string::npos)
       << "shortcut not refreshed";
   EXPECT_FALSE(fs::exists(desktop_shortcut()));
-  EXPECT_EQ(registry_text(kUninstallKey, "InstallLocation"), folder().string());
+  EXPECT_EQ(registry_text(core::uninstall_key, "InstallLocation"), folder().string());
 }
 
 TEST_F(LinuxInstallerTest, WithNothingRegisteredAnUpdateIsAFirstInstallInTheDataFolder) {
   const ChildResult result = install("/S /UPDATE");
   ASSERT_EQ(result.exit_code, 0) << result.error_output;
   EXPECT_TRUE(fs::exists(temp_ / "data/NyxolLauncher/nyxol-launcher"));
-  EXPECT_EQ(registry_text(kUninstallKey, "InstallLocation"),
+  EXPECT_EQ(registry_text(core::uninstall_key, "InstallLocation"),
             (temp_ / "data/NyxolLauncher").string());
   EXPECT_TRUE(fs::exists(menu_shortcut()));
   EXPECT_TRUE(fs::exists(desktop_shortcut()));
@@ -155,9 +155,9 @@ TEST_F(LinuxInstallerTest, UninstallerLeavesNothingBehind) {
   EXPECT_FALSE(fs::exists(folder()));
   EXPECT_FALSE(fs::exists(menu_shortcut()));
   EXPECT_FALSE(fs::exists(desktop_shortcut()));
-  EXPECT_FALSE(store().key_exists(kUninstallKey));
-  EXPECT_FALSE(store().key_exists(kProductKey));
-  EXPECT_FALSE(store().key_exists(kVendorKey));
+  EXPECT_FALSE(store().key_exists(core::uninstall_key));
+  EXPECT_FALSE(store().key_exists(core::product_key));
+  EXPECT_FALSE(store().key_exists(core::vendor_key));
 }
 
 TEST_F(LinuxInstallerTest, UninstallerKeepsTheUsersOwnFilesAndWhatBelongsToAnotherInstallation) {
@@ -172,7 +172,7 @@ TEST_F(LinuxInstallerTest, UninstallerKeepsTheUsersOwnFilesAndWhatBelongsToAnoth
   EXPECT_EQ(read_file(folder() / "notes.txt"), "mine\n");
   EXPECT_TRUE(fs::exists(menu_shortcut()));
   EXPECT_TRUE(fs::exists(desktop_shortcut()));
-  EXPECT_EQ(registry_text(kUninstallKey, "InstallLocation"), (temp_ / "Other Folder").string());
+  EXPECT_EQ(registry_text(core::uninstall_key, "InstallLocation"), (temp_ / "Other Folder").string());
 }
 
 struct RefusalCase {
@@ -186,7 +186,7 @@ class RefusalTest : public LinuxInstallerTest, public ::testing::WithParamInterf
 
 TEST_P(RefusalTest, SaysWhyOnStderrAndChangesNothing) {
   const RefusalCase& c = GetParam();
-  fs::path program = kInstaller;
+  fs::path program = installer_file;
   if (std::string_view(c.program) == "uninstaller") {
     ASSERT_EQ(install("/S /D=" + folder().string()).exit_code, 0);
     program = folder() / "uninstall";
@@ -196,12 +196,12 @@ TEST_P(RefusalTest, SaysWhyOnStderrAndChangesNothing) {
   const ChildResult result = run(program, {c.argument_text});
   EXPECT_NE(result.exit_code, 0);
   EXPECT_NE(result.error_output.find(c.message_part), std::string::npos) << result.error_output;
-  if (program == kInstaller) {
+  if (program == installer_file) {
     EXPECT_FALSE(fs::exists(folder()));
-    EXPECT_FALSE(store().key_exists(kUninstallKey));
+    EXPECT_FALSE(store().key_exists(core::uninstall_key));
   } else {
     EXPECT_EQ(read_file(folder() / "nyxol-launcher"), before);
-    EXPECT_TRUE(store().key_exists(kUninstallKey));
+    EXPECT_TRUE(store().key_exists(core::uninstall_key));
   }
 }
 
@@ -249,7 +249,7 @@ TEST_P(RunningLauncherTest, IsAskedToEndBeforeItsFileIsReplaced) {
 
   const ChildResult result = install("/S /D=" + folder().string());
   EXPECT_EQ(result.exit_code, expected_code) << result.error_output;
-  EXPECT_EQ(read_file(launcher) == read_file(kLauncher), expected_code == 0);
+  EXPECT_EQ(read_file(launcher) == read_file(launcher_file), expected_code == 0);
   if (expected_code != 0) kill(pid, SIGKILL);
   int status = 0;
   waitpid(pid, &status, 0);

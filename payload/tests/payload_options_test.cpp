@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "case_name.h"
+
 namespace nyxol::payload {
 namespace {
 
@@ -52,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"/S/D=/x",                               n, n, n, n, std::nullopt},
         OptionsCase{"\"/D=/quoted dir\" /S",                 y, n, n, n, std::nullopt},
         OptionsCase{"\"/S\"",                                 y, n, n, n, std::nullopt},
-        OptionsCase{"/S /D=",                                y, n, n, n, std::nullopt}));
+        OptionsCase{"/S /D=",                                y, n, n, n, std::nullopt}),
+    nyxol::testing::CaseNameFromText{});
 // clang-format on
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/json.h"
+#include "base/json.h"
 #include "fuzz_check.h"
 #include "shell/bridge_protocol.h"
 

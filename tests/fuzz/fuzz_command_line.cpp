@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/command_line.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "fuzz_check.h"
 
 namespace {
@@ -23,8 +23,8 @@ std::vector<std::string_view> words_of(std::string_view text) {
   std::size_t i = 0, start = 0;
   bool in_word = false;
   while (i < text.size()) {
-    const core::DecodedChar d = core::decode_utf8(text, i);
-    const bool space = core::is_white_space(d.code_point);
+    const DecodedChar d = decode_utf8(text, i);
+    const bool space = is_white_space(d.code_point);
     if (space && in_word) words.push_back(text.substr(start, i - start));
     if (!space && !in_word) start = i;
     in_word = !space;
@@ -71,7 +71,7 @@ void check_tail(std::string_view tail) {
   }
 
   // A "/D=" word that stops the scan is passed on to the end of the line, byte for byte.
-  const std::string_view trimmed = core::trim_start(tail);
+  const std::string_view trimmed = trim_start(tail);
   const std::vector<std::string_view> all = words_of(trimmed);
   if (all.size() > scanned.size() && all[scanned.size()].starts_with("/D=")) {
     const std::size_t at = static_cast<std::size_t>(all[scanned.size()].data() - trimmed.data());
@@ -91,9 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       line.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
     }
     const std::string tail = core::read_arg_tail(line);
-    const std::string utf8 = core::utf16_to_utf8(line);
+    const std::string utf8 = utf16_to_utf8(line);
     FUZZ_CHECK(std::string_view(utf8).ends_with(tail), "the tail is the end of the line");
-    FUZZ_CHECK(core::trim_start(tail).size() == tail.size(), "the tail starts with no whitespace");
+    FUZZ_CHECK(trim_start(tail).size() == tail.size(), "the tail starts with no whitespace");
     check_tail(tail);
   } else {
     check_tail(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));

@@ -16,8 +16,9 @@
 #include "core/context.h"
 #include "core/facts.h"
 #include "core/paths.h"
+#include "core/product.h"
 #include "core/setup.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "fakes/fake_host.h"
 #include "fakes/fake_platform.h"
 #include "fuzz_check.h"
@@ -60,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Arguments that are not JSON still reach the table, as a string in place of the object.
   Result<json::Value> parsed = json::parse(args_text);
-  const json::Value args = parsed ? *parsed : json::Value(std::string(core::trim(args_text)));
+  const json::Value args = parsed ? *parsed : json::Value(std::string(trim(args_text)));
 
   int answers = 0;
   core::Answer answer;
@@ -105,8 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (name == "setup_pick_dir" && answer.kind == Kind::value && answer.text != "null") {
     const std::string folder = json::parse(answer.text)->as_string();
-    FUZZ_CHECK(core::ascii_lower(core::last_component(platform.os_family, folder)) ==
-                   core::ascii_lower(core::product_name),
+    FUZZ_CHECK(ascii_lower(core::last_component(platform.os_family, folder)) ==
+                   ascii_lower(core::product_name),
                "a picked folder ends in the product's name");
   }
   return 0;

@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <variant>
 
-#include "core/facts.h"
+#include "core/install_dir_check.h"
+#include "core/product.h"
 #include "core/paths.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "fuzz_check.h"
 
 namespace {
@@ -26,19 +26,19 @@ bool is_known_code(std::string_view code) {
 
 void check(OsFamily rules, std::string_view text) {
   const auto checked = core::validate_install_dir(rules, text);
-  if (const auto* refusal = std::get_if<core::FolderRefusal>(&checked)) {
-    FUZZ_CHECK(is_known_code(refusal->code), "a refusal is one of the four codes");
+  if (!checked) {
+    FUZZ_CHECK(is_known_code(checked.error().code), "a refusal is one of the four codes");
     return;
   }
-  const std::string& folder = std::get<std::string>(checked);
-  FUZZ_CHECK(core::trim(folder) == folder, "an accepted folder is trimmed");
+  const std::string& folder = *checked;
+  FUZZ_CHECK(trim(folder) == folder, "an accepted folder is trimmed");
   FUZZ_CHECK(folder.size() <= 180, "an accepted folder is within the limit");
   FUZZ_CHECK(folder.find_first_of("\"*<>?|") == std::string::npos, "no forbidden character");
   FUZZ_CHECK(core::path_root(rules, folder).absolute, "an accepted folder is absolute");
   if (rules == OsFamily::posix) FUZZ_CHECK(folder.starts_with('/'), "a POSIX folder starts at /");
 
   const auto again = core::validate_install_dir(rules, folder);
-  FUZZ_CHECK(std::holds_alternative<std::string>(again) && std::get<std::string>(again) == folder,
+  FUZZ_CHECK(again && *again == folder,
              "an accepted folder is accepted again unchanged");
 
   std::string current = folder;

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/json.h"
-#include "core/text.h"
+#include "base/json.h"
+#include "base/text.h"
 #include "fuzz_check.h"
 
 namespace {
@@ -20,8 +20,8 @@ using namespace nyxol;
 std::string as_valid_utf8(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size();) {
-    const core::DecodedChar d = core::decode_utf8(text, i);
-    core::append_utf8(out, d.code_point);
+    const DecodedChar d = decode_utf8(text, i);
+    append_utf8(out, d.code_point);
     i += d.length;
   }
   return out;

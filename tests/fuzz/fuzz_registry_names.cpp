@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const posix::RegistryStore store(scratch() / "HKCU");
   const posix::RegistryValue value{posix::RegistryValueType::string, file_name};
-  const std::error_code written = store.write_value(key, name, value);
+  const std::error_code written = posix::error_code_of(store.write_value(key, name, value));
   for (const fs::directory_entry& entry : fs::directory_iterator(scratch())) {
     FUZZ_CHECK(entry.path().filename() == "HKCU", "nothing is written beside the store's root");
   }

@@ -50,7 +50,7 @@ class HandoverFaults : public ::testing::Test {
   }
 
   std::optional<std::int32_t> run(const std::string& tail) {
-    return run_program(platform, native_path(kProbeSetup), tail);
+    return run_program(platform, native_path(probe_setup), tail);
   }
   std::string log() const { return read_file(temp / "NyxolLauncherSetup.log"); }
 
@@ -97,7 +97,7 @@ TEST_F(HandoverFaults, TwoSetupsAtOnceKeepTheirPayloadsApart) {
     const fs::path record = sandbox / ("record-" + std::to_string(i) + ".txt");
     environment.set("NYXOL_HANDOVER_RECORD", native_path(record.string()));
     const std::string tail = "/S /EXIT=" + std::to_string(10 + i) + " /HOLD=" + native_path(release.string());
-    const std::string program = native_path(kProbeSetup);
+    const std::string program = native_path(probe_setup);
     auto child = platform.spawn({program, tail, "\"" + program + "\" " + tail});
     ASSERT_TRUE(child);
     setups.push_back(std::move(*child));
@@ -137,7 +137,7 @@ TEST_F(HandoverFaults, APlantedLinkInPlaceOfTheLogIsNotFollowed) {
 // the setup ends with 1, and the log says why in the system's words.
 TEST_F(HandoverFaults, ATemporaryFolderThatFillsUpStartsNothing) {
   // The limit counts 512-byte blocks; the log's few lines fit, the payload does not.
-  const std::string command = "ulimit -f 16; trap '' XFSZ; exec '" + std::string(kProbeSetup) +
+  const std::string command = "ulimit -f 16; trap '' XFSZ; exec '" + std::string(probe_setup) +
                               "' '/S /EXIT=4'";
   const int status = std::system(("sh -c \"" + command + "\"").c_str());
   ASSERT_TRUE(WIFEXITED(status));

@@ -26,7 +26,7 @@ namespace nyxol::handover {
 namespace {
 namespace fs = std::filesystem;
 
-constexpr const char* kWebViewVariables[] = {
+constexpr const char* webview_variables[] = {
     "WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", "WEBVIEW2_USER_DATA_FOLDER",
     "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER",    "WEBVIEW2_RELEASE_CHANNEL_PREFERENCE",
     "WEBVIEW2_PIPE_FOR_SCRIPT_DEBUGGER",     "WEBVIEW2_WAIT_FOR_SCRIPT_DEBUGGER",
@@ -78,7 +78,7 @@ TEST_F(HandoverTest, TheTailReachesThePayloadUnchangedAndItsExitCodeIsTheSetups)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tail);
     fs::remove(record_file());
-    EXPECT_EQ(run(kProbeSetup, c.tail), c.exit_code);
+    EXPECT_EQ(run(probe_setup, c.tail), c.exit_code);
     auto seen = record();
     ASSERT_FALSE(seen.empty()) << "the payload did not run";
     EXPECT_EQ(seen["arguments"], c.tail);
@@ -86,7 +86,7 @@ TEST_F(HandoverTest, TheTailReachesThePayloadUnchangedAndItsExitCodeIsTheSetups)
 }
 
 TEST_F(HandoverTest, ThePayloadRunsFromAPrivateFolderThatIsGoneAfterwards) {
-  ASSERT_EQ(run(kProbeSetup, "/S"), 0);
+  ASSERT_EQ(run(probe_setup, "/S"), 0);
   const fs::path program = record()["program"];
   const fs::path folder = program.parent_path();
   EXPECT_EQ(folder.parent_path(), fs::path(platform.temp_folder()));
@@ -97,18 +97,18 @@ TEST_F(HandoverTest, ThePayloadRunsFromAPrivateFolderThatIsGoneAfterwards) {
 }
 
 TEST_F(HandoverTest, ThePayloadInheritsNoneOfTheWebViewVariables) {
-  for (const char* name : kWebViewVariables) environment.set(name, "inherited-by-mistake");
+  for (const char* name : webview_variables) environment.set(name, "inherited-by-mistake");
   environment.set("NYXOL_UNRELATED", "kept");
-  ASSERT_EQ(run(kProbeSetup, "/S"), 0);
+  ASSERT_EQ(run(probe_setup, "/S"), 0);
   auto seen = record();
-  for (const char* name : kWebViewVariables) EXPECT_EQ(seen[name], "<unset>") << name;
+  for (const char* name : webview_variables) EXPECT_EQ(seen[name], "<unset>") << name;
 }
 
 TEST_F(HandoverTest, AnUnwritableTemporaryFolderGivesExitCode1AndStartsNothing) {
   const fs::path not_a_folder = sandbox / "temp-is-a-file";
   std::ofstream(not_a_folder) << "x";
   environment.set_temp_folder(native_path(not_a_folder.string()));
-  EXPECT_EQ(run(kProbeSetup, "/S /EXIT=5"), 1);
+  EXPECT_EQ(run(probe_setup, "/S /EXIT=5"), 1);
   EXPECT_FALSE(fs::exists(record_file()));
 }
 
@@ -117,8 +117,8 @@ TEST_F(HandoverTest, AnUnwritableTemporaryFolderGivesExitCode1AndStartsNothing) 
 TEST_F(HandoverTest, ASilentInstallLandsInTheGivenFolderAndRegisters) {
   const fs::path folder = sandbox / "Nyxol Launcher Games";
   const std::string native_folder = native_path(folder.string());
-  ASSERT_EQ(run(kRealSetup, "/S /NODESKTOP /D=" + native_folder), 0);
-  EXPECT_TRUE(fs::is_regular_file(folder / kLauncherFileName));
+  ASSERT_EQ(run(real_setup, "/S /NODESKTOP /D=" + native_folder), 0);
+  EXPECT_TRUE(fs::is_regular_file(folder / launcher_file_name));
 
   auto existing = core::read_existing_install(platform);
   ASSERT_TRUE(existing);
@@ -126,7 +126,7 @@ TEST_F(HandoverTest, ASilentInstallLandsInTheGivenFolderAndRegisters) {
   EXPECT_FALSE(existing->version.empty());
   EXPECT_EQ(core::read_registry_text(platform, core::product_key, ""), native_folder);
 
-  ASSERT_EQ(run_program(platform, native_path((folder / kUninstallerFileName).string()), "/S"), 0);
+  ASSERT_EQ(run_program(platform, native_path((folder / uninstaller_file_name).string()), "/S"), 0);
   // The NSIS uninstaller finishes from a copy of itself, after the first one has ended.
   EXPECT_TRUE(wait_until_gone(folder));
   EXPECT_FALSE(core::read_registry_text(platform, core::uninstall_key, "DisplayVersion"));
@@ -150,7 +150,7 @@ std::optional<std::int32_t> run_with_child_signal_ignored(const std::string& pro
 }
 
 TEST_F(HandoverTest, AnInheritedIgnoredChildSignalDoesNotLoseThePayloadsExitCode) {
-  EXPECT_EQ(run_with_child_signal_ignored(kProbeSetup, "/S /EXIT=7"), 7);
+  EXPECT_EQ(run_with_child_signal_ignored(probe_setup, "/S /EXIT=7"), 7);
   const fs::path program = record()["program"];
   ASSERT_FALSE(program.empty()) << "the payload did not run";
   EXPECT_FALSE(fs::exists(program.parent_path()));
@@ -161,7 +161,7 @@ TEST_F(HandoverTest, AFailingInstallersCodeComesThrough) {
   // A folder that cannot be made: below a file.
   std::ofstream(sandbox / "a-file") << "x";
   const std::string impossible = native_path((sandbox / "a-file" / "Nyxol").string());
-  auto code = run(kRealSetup, "/S /D=" + impossible);
+  auto code = run(real_setup, "/S /D=" + impossible);
   ASSERT_TRUE(code);
   EXPECT_NE(*code, 0);
   EXPECT_FALSE(core::read_registry_text(platform, core::uninstall_key, "DisplayVersion"));

@@ -1,7 +1,8 @@
-#pragma once
 // What the end-to-end tests need of the machine they run on, the same on Linux and on Windows
 // (under Wine): the native platform, a sandbox folder, environment changes that children inherit,
 // and starting a program with an exact argument text.
+#pragma once
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +16,7 @@
 #include <windows.h>
 
 #include "platform/win32/win32_platform.h"
-#include "platform/win32/wide_text.h"
+#include "base/wide_text.h"
 #else
 #include <cstdlib>
 
@@ -28,17 +29,17 @@ namespace fs = std::filesystem;
 #ifdef _WIN32
 using NativePlatform = win32::Win32Platform;
 inline NativePlatform make_platform() { return NativePlatform(); }
-inline constexpr const char* kLauncherFileName = "nyxol-launcher.exe";
-inline constexpr const char* kUninstallerFileName = "uninstall.exe";
+inline constexpr const char* launcher_file_name = "nyxol-launcher.exe";
+inline constexpr const char* uninstaller_file_name = "uninstall.exe";
 #else
 using NativePlatform = posix::PosixPlatform;
 inline NativePlatform make_platform() { return NativePlatform(nullptr); }
-inline constexpr const char* kLauncherFileName = "nyxol-launcher";
-inline constexpr const char* kUninstallerFileName = "uninstall";
+inline constexpr const char* launcher_file_name = "nyxol-launcher";
+inline constexpr const char* uninstaller_file_name = "uninstall";
 #endif
 
-inline constexpr const char* kProbeSetup = NYXOL_PROBE_SETUP;
-inline constexpr const char* kRealSetup = NYXOL_REAL_SETUP;
+inline constexpr const char* probe_setup = NYXOL_PROBE_SETUP;
+inline constexpr const char* real_setup = NYXOL_REAL_SETUP;
 
 // Paths the build hands over are Linux paths; under Wine the Linux root is drive Z:.
 inline std::string native_path(const std::string& path) {

@@ -16,7 +16,7 @@
 #include <windows.h>
 
 #include "core/command_line.h"
-#include "core/text.h"
+#include "base/text.h"
 #else
 #include <unistd.h>
 
@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr std::array<const char*, 6> kWebViewVariables{
+constexpr std::array<const char*, 6> webview_variables{
     "WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", "WEBVIEW2_USER_DATA_FOLDER",
     "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER",    "WEBVIEW2_RELEASE_CHANNEL_PREFERENCE",
     "WEBVIEW2_PIPE_FOR_SCRIPT_DEBUGGER",     "WEBVIEW2_WAIT_FOR_SCRIPT_DEBUGGER",
@@ -39,7 +39,7 @@ std::string argument_text(int, char**) {
 std::string own_path() {
   wchar_t path[MAX_PATH];
   DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  return nyxol::core::utf16_to_utf8(std::u16string(path, path + length));
+  return nyxol::utf16_to_utf8(std::u16string(path, path + length));
 }
 #else
 // The setup hands the text over as one argument; anything else is recorded as a fault.
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     std::ofstream out(record, std::ios::binary);
     out << "arguments=" << text << "\n";
     out << "program=" << own_path() << "\n";
-    for (const char* name : kWebViewVariables) {
+    for (const char* name : webview_variables) {
       const char* value = std::getenv(name);
       out << name << "=" << (value ? value : "<unset>") << "\n";
     }

@@ -12,7 +12,7 @@
 #include <map>
 #include <thread>
 
-#include "core/text.h"
+#include "base/text.h"
 #include "platform/posix/child_process.h"
 #include "platform/posix/command_line.h"
 #include "platform/posix/private_folder.h"
@@ -89,9 +89,9 @@ TEST(PosixCommandLine, AStartedProgramReadsItsOwnTail) {
   };
   for (const Case& c : cases) {
     fs::remove(out);
-    SpawnResult child = spawn_process({NYXOL_COMMAND_LINE_PROBE, c.arguments, {}, false, {}});
-    ASSERT_FALSE(child.error);
-    ASSERT_EQ(wait_for_exit(child.pid), 0);
+    const auto child = spawn_process({NYXOL_COMMAND_LINE_PROBE, c.arguments, {}, false, {}});
+    ASSERT_TRUE(child);
+    ASSERT_EQ(wait_for_exit(*child), 0);
     EXPECT_EQ(read_file(out), c.tail);
   }
 }
@@ -154,18 +154,19 @@ TEST(PosixProcessList, NamesComeFromTheExecutableThenTheFirstArgumentThenTheComm
 TEST(PosixProcessList, ARunningProgramIsListedUntilItEnds) {
   TempFolder temp;
   fs::copy_file("/bin/sleep", temp / "nyxol-launcher");
-  SpawnResult child = spawn_process({(temp / "nyxol-launcher").native(), {"30"}, {}, false, {}});
-  ASSERT_FALSE(child.error);
+  const auto spawned = spawn_process({(temp / "nyxol-launcher").native(), {"30"}, {}, false, {}});
+  ASSERT_TRUE(spawned);
+  const pid_t child = *spawned;
   PosixPlatform platform(nullptr);
   auto names = platform.process_image_names();
   EXPECT_NE(std::find(names.begin(), names.end(), "nyxol-launcher"), names.end());
   // Other programs of that name may run on this machine: the end is seen through a view of the
   // system's process list that holds this child only.
   TempFolder own;
-  fs::create_directory_symlink("/proc/" + std::to_string(child.pid), own / std::to_string(child.pid));
+  fs::create_directory_symlink("/proc/" + std::to_string(child), own / std::to_string(child));
   EXPECT_EQ(running_image_names(own.path()), std::vector<std::string>{"nyxol-launcher"});
-  ::kill(child.pid, SIGKILL);
-  EXPECT_EQ(wait_for_exit(child.pid), 128 + SIGKILL);
+  ::kill(child, SIGKILL);
+  EXPECT_EQ(wait_for_exit(child), 128 + SIGKILL);
   EXPECT_EQ(running_image_names(own.path()), std::vector<std::string>{});
 }
 
@@ -299,7 +300,7 @@ TEST_F(PosixSpawnTest, ADetachedLaunchRunsInItsWorkingFolderWithNoArguments) {
 TEST(PosixPrivateFolder, ANewFolderAndItsMissingParentsArePrivate) {
   TempFolder temp;
   const fs::path folder = temp / "a" / "b" / "NyxolLauncherSetup-42";
-  ASSERT_FALSE(create_private_directories(folder.native() + "/"));
+  ASSERT_FALSE(error_code_of(create_private_directories(folder.native() + "/")));
   EXPECT_TRUE(fs::is_directory(folder));
   EXPECT_EQ(mode_of(folder), 0700u);
   EXPECT_EQ(mode_of(temp / "a"), 0700u);
@@ -315,14 +316,14 @@ TEST(PosixPrivateFolder, AnExistingFolderIsReusedOnlyWhenItIsTheUsersOwn) {
   fs::create_symlink(temp / "nowhere", temp / "dangling-link");
   std::ofstream(temp / "file") << "x";
 
-  EXPECT_FALSE(create_private_directories((temp / "own-open").native()));
+  EXPECT_FALSE(error_code_of(create_private_directories((temp / "own-open").native())));
   EXPECT_EQ(mode_of(temp / "own-open"), 0700u);
   EXPECT_TRUE(fs::exists(temp / "own-open" / "left-over"));
 
-  EXPECT_EQ(create_private_directories((temp / "link").native()), std::errc::too_many_symbolic_link_levels);
-  EXPECT_EQ(create_private_directories((temp / "dangling-link").native()), std::errc::too_many_symbolic_link_levels);
+  EXPECT_EQ(error_code_of(create_private_directories((temp / "link").native())), std::errc::too_many_symbolic_link_levels);
+  EXPECT_EQ(error_code_of(create_private_directories((temp / "dangling-link").native())), std::errc::too_many_symbolic_link_levels);
   EXPECT_FALSE(fs::exists(temp / "nowhere"));
-  EXPECT_EQ(create_private_directories((temp / "file").native()), std::errc::not_a_directory);
+  EXPECT_EQ(error_code_of(create_private_directories((temp / "file").native())), std::errc::not_a_directory);
 }
 
 TEST(PosixPrivateFolder, AFolderOfAnotherUserIsRefused) {
@@ -334,7 +335,7 @@ TEST(PosixPrivateFolder, AFolderOfAnotherUserIsRefused) {
   } else {
     foreign = "/";  // root's, and no ordinary user can make a folder of someone else's
   }
-  EXPECT_EQ(create_private_directories(foreign.native()), std::errc::operation_not_permitted);
+  EXPECT_EQ(error_code_of(create_private_directories(foreign.native())), std::errc::operation_not_permitted);
 }
 
 // ---- Files ----
@@ -422,7 +423,7 @@ TEST(PosixRegistry, StringsReachTheCoreAsUtf16WithTheirType) {
   PosixPlatform platform(nullptr, store);
   ASSERT_TRUE(platform.write_registry_string("Software\\Halvorn\\NyxolLauncher", "Installer Language", "1049"));
   ASSERT_TRUE(platform.write_registry_string("Software\\Halvorn\\NyxolLauncher", "", "/home/ана/Nyxol"));
-  ASSERT_FALSE(store.write_value("K", "Multi", {RegistryValueType::multi_string, std::string("a\0b", 3)}));
+  ASSERT_FALSE(error_code_of(store.write_value("K", "Multi", {RegistryValueType::multi_string, std::string("a\0b", 3)})));
 
   auto language = platform.read_registry_value("Software\\Halvorn\\NyxolLauncher", "Installer Language");
   ASSERT_TRUE(language);

@@ -44,7 +44,7 @@ TEST_F(RegistryStoreTest, ValuesOfEveryTypeReadBackAsWritten) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_FALSE(store.write_value("Software\\Halvorn\\NyxolLauncher", c.name, c.value));
+    ASSERT_FALSE(error_code_of(store.write_value("Software\\Halvorn\\NyxolLauncher", c.name, c.value)));
     auto read = store.read_value("Software\\Halvorn\\NyxolLauncher", c.name);
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(read->type, c.value.type);
@@ -58,7 +58,7 @@ TEST_F(RegistryStoreTest, MultiStringReadsAsLinesOfText) {
 }
 
 TEST_F(RegistryStoreTest, MissingKeysAndValuesAreAbsent) {
-  ASSERT_FALSE(store.write_value("Software\\Halvorn", "Present", {RegistryValueType::string, "x"}));
+  ASSERT_FALSE(error_code_of(store.write_value("Software\\Halvorn", "Present", {RegistryValueType::string, "x"})));
   EXPECT_FALSE(store.read_value("Software\\Halvorn", "Absent"));
   EXPECT_FALSE(store.read_value("Software\\Halvorn", ""));
   EXPECT_FALSE(store.read_value("Software\\Elsewhere", "Present"));
@@ -68,8 +68,8 @@ TEST_F(RegistryStoreTest, MissingKeysAndValuesAreAbsent) {
 }
 
 TEST_F(RegistryStoreTest, NamesMatchWithoutRegardToCaseAndKeepTheirFirstSpelling) {
-  ASSERT_FALSE(store.write_value("Software\\Halvorn", "InstallLocation", {RegistryValueType::string, "a"}));
-  ASSERT_FALSE(store.write_value("SOFTWARE\\halvorn", "installlocation", {RegistryValueType::string, "b"}));
+  ASSERT_FALSE(error_code_of(store.write_value("Software\\Halvorn", "InstallLocation", {RegistryValueType::string, "a"})));
+  ASSERT_FALSE(error_code_of(store.write_value("SOFTWARE\\halvorn", "installlocation", {RegistryValueType::string, "b"})));
   auto read = store.read_value("software\\HALVORN", "INSTALLLOCATION");
   ASSERT_TRUE(read);
   EXPECT_EQ(read->data, "b");
@@ -78,10 +78,10 @@ TEST_F(RegistryStoreTest, NamesMatchWithoutRegardToCaseAndKeepTheirFirstSpelling
 }
 
 TEST_F(RegistryStoreTest, ValueNamesListDefaultAndNamedValues) {
-  ASSERT_FALSE(store.write_value("K", "", {RegistryValueType::string, "default"}));
-  ASSERT_FALSE(store.write_value("K", "b/c", {RegistryValueType::string, "x"}));
-  ASSERT_FALSE(store.write_value("K", "a", {RegistryValueType::string, "x"}));
-  ASSERT_FALSE(store.create_key("K\\Sub"));
+  ASSERT_FALSE(error_code_of(store.write_value("K", "", {RegistryValueType::string, "default"})));
+  ASSERT_FALSE(error_code_of(store.write_value("K", "b/c", {RegistryValueType::string, "x"})));
+  ASSERT_FALSE(error_code_of(store.write_value("K", "a", {RegistryValueType::string, "x"})));
+  ASSERT_FALSE(error_code_of(store.create_key("K\\Sub")));
   EXPECT_EQ(store.value_names("K"), (std::vector<std::string>{"", "a", "b/c"}));
 }
 
@@ -95,7 +95,7 @@ TEST_F(RegistryStoreTest, NoNameEscapesTheStore) {
     for (const char* name : names) {
       SCOPED_TRACE(std::string(key) + " / " + name);
       std::string data = std::string(key) + "|" + name;
-      ASSERT_FALSE(store.write_value(key, name, {RegistryValueType::string, data}));
+      ASSERT_FALSE(error_code_of(store.write_value(key, name, {RegistryValueType::string, data})));
       auto read = store.read_value(key, name);
       ASSERT_TRUE(read);
       EXPECT_EQ(read->data, data);
@@ -126,8 +126,8 @@ TEST_F(RegistryStoreTest, NamesSurviveTheirFileNameEncoding) {
 TEST_F(RegistryStoreTest, MalformedKeyPathsAreRefused) {
   for (const char* key : {"\\Software", "Software\\", "Software\\\\Halvorn", "\\"}) {
     SCOPED_TRACE(key);
-    EXPECT_EQ(store.write_value(key, "v", {RegistryValueType::string, "x"}), std::errc::invalid_argument);
-    EXPECT_EQ(store.create_key(key), std::errc::invalid_argument);
+    EXPECT_EQ(error_code_of(store.write_value(key, "v", {RegistryValueType::string, "x"})), std::errc::invalid_argument);
+    EXPECT_EQ(error_code_of(store.create_key(key)), std::errc::invalid_argument);
     EXPECT_FALSE(store.read_value(key, "v"));
   }
   EXPECT_FALSE(fs::exists(store.root() / "Software"));
@@ -135,13 +135,13 @@ TEST_F(RegistryStoreTest, MalformedKeyPathsAreRefused) {
 
 TEST_F(RegistryStoreTest, LinksPlantedInTheStoreAreNeverFollowed) {
   fs::create_directories(sandbox / "outside");
-  ASSERT_FALSE(store.create_key("Software"));
+  ASSERT_FALSE(error_code_of(store.create_key("Software")));
   fs::create_directory_symlink(sandbox / "outside", store.root() / "Software" / "Halvorn");
   {
     std::ofstream(sandbox / "outside" / "=Planted") << "REG_SZ\nplanted";
   }
   EXPECT_FALSE(store.read_value("Software\\Halvorn", "Planted"));
-  EXPECT_TRUE(store.write_value("Software\\Halvorn", "New", {RegistryValueType::string, "x"}));
+  EXPECT_TRUE(error_code_of(store.write_value("Software\\Halvorn", "New", {RegistryValueType::string, "x"})));
   EXPECT_EQ(everything_below(sandbox / "outside"), (std::vector<std::string>{"=Planted"}));
 
   fs::create_symlink(sandbox / "outside" / "=Planted", store.root() / "Software" / "=Linked");
@@ -149,7 +149,7 @@ TEST_F(RegistryStoreTest, LinksPlantedInTheStoreAreNeverFollowed) {
 }
 
 TEST_F(RegistryStoreTest, FilesThatAreNoValueReadAsAbsent) {
-  ASSERT_FALSE(store.create_key("K"));
+  ASSERT_FALSE(error_code_of(store.create_key("K")));
   std::ofstream(store.root() / "K" / "=NoType") << "just text";
   std::ofstream(store.root() / "K" / "=OtherType") << "REG_DWORD\n1";
   EXPECT_FALSE(store.read_value("K", "NoType"));
@@ -158,7 +158,7 @@ TEST_F(RegistryStoreTest, FilesThatAreNoValueReadAsAbsent) {
 
 TEST_F(RegistryStoreTest, RewritingAValueLeavesNoTemporaryFileBehind) {
   for (int i = 0; i < 3; ++i)
-    ASSERT_FALSE(store.write_value("K", "V", {RegistryValueType::string, std::to_string(i)}));
+    ASSERT_FALSE(error_code_of(store.write_value("K", "V", {RegistryValueType::string, std::to_string(i)})));
   EXPECT_EQ(store.read_value("K", "V")->data, "2");
   EXPECT_EQ(everything_below(store.root()), (std::vector<std::string>{"K", "K/=V"}));
 }
@@ -167,7 +167,7 @@ TEST_F(RegistryStoreTest, RewritingAValueLeavesNoTemporaryFileBehind) {
 TEST_F(RegistryStoreTest, ReadersNeverSeeAHalfWrittenValue) {
   const std::string small = "short";
   const std::string large(64 * 1024, 'L');
-  ASSERT_FALSE(store.write_value("K", "V", {RegistryValueType::string, small}));
+  ASSERT_FALSE(error_code_of(store.write_value("K", "V", {RegistryValueType::string, small})));
   std::atomic<bool> stop{false};
   std::thread writer([&] {
     for (int i = 0; i < 200; ++i)
@@ -184,29 +184,29 @@ TEST_F(RegistryStoreTest, ReadersNeverSeeAHalfWrittenValue) {
 }
 
 TEST_F(RegistryStoreTest, DeletingAKeyTreeRemovesItAndNothingElse) {
-  ASSERT_FALSE(store.write_value("Software\\Halvorn\\NyxolLauncher", "", {RegistryValueType::string, "d"}));
-  ASSERT_FALSE(store.write_value("Software\\Halvorn\\NyxolLauncher\\Sub", "v", {RegistryValueType::string, "x"}));
-  ASSERT_FALSE(store.write_value("Software\\Halvorn\\Other", "v", {RegistryValueType::string, "keep"}));
+  ASSERT_FALSE(error_code_of(store.write_value("Software\\Halvorn\\NyxolLauncher", "", {RegistryValueType::string, "d"})));
+  ASSERT_FALSE(error_code_of(store.write_value("Software\\Halvorn\\NyxolLauncher\\Sub", "v", {RegistryValueType::string, "x"})));
+  ASSERT_FALSE(error_code_of(store.write_value("Software\\Halvorn\\Other", "v", {RegistryValueType::string, "keep"})));
   fs::create_directories(sandbox / "outside");
   std::ofstream(sandbox / "outside" / "keep.txt") << "keep";
   fs::create_directory_symlink(sandbox / "outside", store.root() / "Software" / "Halvorn" / "NyxolLauncher" / "link");
 
-  EXPECT_FALSE(store.delete_key_tree("software\\halvorn\\nyxollauncher"));
+  EXPECT_FALSE(error_code_of(store.delete_key_tree("software\\halvorn\\nyxollauncher")));
   EXPECT_FALSE(store.key_exists("Software\\Halvorn\\NyxolLauncher"));
   EXPECT_EQ(store.read_value("Software\\Halvorn\\Other", "v")->data, "keep");
   EXPECT_TRUE(fs::exists(sandbox / "outside" / "keep.txt"));
 
-  EXPECT_FALSE(store.delete_key_tree("Software\\Halvorn\\NyxolLauncher")) << "absent is no error";
-  EXPECT_EQ(store.delete_key_tree(""), std::errc::operation_not_permitted);
+  EXPECT_FALSE(error_code_of(store.delete_key_tree("Software\\Halvorn\\NyxolLauncher"))) << "absent is no error";
+  EXPECT_EQ(error_code_of(store.delete_key_tree("")), std::errc::operation_not_permitted);
   EXPECT_TRUE(store.key_exists("Software"));
 }
 
 TEST_F(RegistryStoreTest, DeletingAValueKeepsItsSiblings) {
-  ASSERT_FALSE(store.write_value("K", "A", {RegistryValueType::string, "a"}));
-  ASSERT_FALSE(store.write_value("K", "B", {RegistryValueType::string, "b"}));
-  EXPECT_FALSE(store.delete_value("K", "a"));
-  EXPECT_FALSE(store.delete_value("K", "a"));
-  EXPECT_FALSE(store.delete_value("Missing", "a"));
+  ASSERT_FALSE(error_code_of(store.write_value("K", "A", {RegistryValueType::string, "a"})));
+  ASSERT_FALSE(error_code_of(store.write_value("K", "B", {RegistryValueType::string, "b"})));
+  EXPECT_FALSE(error_code_of(store.delete_value("K", "a")));
+  EXPECT_FALSE(error_code_of(store.delete_value("K", "a")));
+  EXPECT_FALSE(error_code_of(store.delete_value("Missing", "a")));
   EXPECT_EQ(store.value_names("K"), (std::vector<std::string>{"B"}));
 }
 

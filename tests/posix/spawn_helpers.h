@@ -1,5 +1,6 @@
-#pragma once
 // Small real programs for the process tests: shell scripts written into a test folder.
+#pragma once
+
 #include <sys/stat.h>
 
 #include <chrono>

@@ -7,9 +7,13 @@ import { test } from 'node:test';
 import vm from 'node:vm';
 
 const scriptFile = new URL('../../host/shell/webview2/webview2.bridge.js', import.meta.url);
+// The part every backend's script shares; the build puts it in place of its mark the same way.
+const channelsFile = new URL('../../host/shell/bridge_channels.js', import.meta.url);
 
 function loadBridge({ nativeDrag = false } = {}) {
-  const source = readFileSync(scriptFile, 'utf8').replace('__NATIVE_DRAG__', String(nativeDrag));
+  const source = readFileSync(scriptFile, 'utf8')
+    .replace('__BRIDGE_CHANNELS__', () => readFileSync(channelsFile, 'utf8'))
+    .replace('__NATIVE_DRAG__', String(nativeDrag));
   const posted = [];
   const messageListeners = [];
   const windowListeners = new Map();

@@ -1,17 +1,18 @@
-#pragma once
 // Registers runtime folders the way the runtime's installer does, in this Wine prefix's registry,
 // and takes them away again.
+#pragma once
+
 #include <windows.h>
 
 #include <string>
 
 #include "native_test_system.h"
-#include "platform/win32/wide_text.h"
+#include "base/wide_text.h"
 
 namespace nyxol::webview2_test {
 
-inline constexpr const wchar_t* kStableChannel = L"{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
-inline constexpr const wchar_t* kBetaChannel = L"{2CD8A007-E189-409D-A2C8-9AF4EF3C72AA}";
+inline constexpr const wchar_t* stable_channel = L"{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
+inline constexpr const wchar_t* beta_channel = L"{2CD8A007-E189-409D-A2C8-9AF4EF3C72AA}";
 
 // A folder of the double, by version ("120.0.2210.91"), as Windows path text.
 inline std::string runtime_folder(const std::string& version) {
@@ -37,7 +38,7 @@ inline void register_runtime(const wchar_t* channel, const std::string& folder) 
 inline void register_presence(const std::string& version) {
   HKEY key = nullptr;
   RegCreateKeyExW(HKEY_CURRENT_USER,
-                  (std::wstring(L"Software\\Microsoft\\EdgeUpdate\\Clients\\") + kStableChannel).c_str(),
+                  (std::wstring(L"Software\\Microsoft\\EdgeUpdate\\Clients\\") + stable_channel).c_str(),
                   0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
   const std::wstring value = win32::to_wide(version);
   RegSetValueExW(key, L"pv", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
@@ -46,11 +47,11 @@ inline void register_presence(const std::string& version) {
 }
 
 inline void forget_runtimes() {
-  for (const wchar_t* channel : {kStableChannel, kBetaChannel}) {
+  for (const wchar_t* channel : {stable_channel, beta_channel}) {
     RegDeleteKeyExW(HKEY_CURRENT_USER, client_state_key(channel).c_str(), KEY_WOW64_32KEY, 0);
   }
   RegDeleteKeyW(HKEY_CURRENT_USER,
-                (std::wstring(L"Software\\Microsoft\\EdgeUpdate\\Clients\\") + kStableChannel).c_str());
+                (std::wstring(L"Software\\Microsoft\\EdgeUpdate\\Clients\\") + stable_channel).c_str());
 }
 
 }  // namespace nyxol::webview2_test

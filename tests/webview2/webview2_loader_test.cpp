@@ -54,8 +54,8 @@ TEST_F(RuntimeLookupTest, FindsTheFirstUsableRuntimeByChannel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     forget_runtimes();
-    if (c.stable) register_runtime(kStableChannel, *c.stable);
-    if (c.beta) register_runtime(kBetaChannel, *c.beta);
+    if (c.stable) register_runtime(stable_channel, *c.stable);
+    if (c.beta) register_runtime(beta_channel, *c.beta);
     auto runtime = find_installed_runtime();
     ASSERT_EQ(runtime.has_value(), c.found.has_value());
     if (!runtime) continue;

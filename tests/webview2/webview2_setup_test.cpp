@@ -39,7 +39,7 @@ class WebView2SetupTest : public ::testing::Test {
   fs::path log_file() const { return sandbox / "runtime.log"; }
   std::string runtime_log() const { return read_file(log_file()); }
   std::unique_ptr<platform::ChildProcess> start(const std::string& tail) {
-    const std::string program = native_path(handover::kProbeSetup);
+    const std::string program = native_path(handover::probe_setup);
     auto child = platform.spawn({program, tail, "\"" + program + "\"" + (tail.empty() ? "" : " " + tail)});
     return child ? std::move(*child) : nullptr;
   }
@@ -63,7 +63,7 @@ TEST_F(WebView2SetupTest, WithoutAUsableRuntimeThePayloadsWizardTakesOver) {
     SCOPED_TRACE(c.what);
     forget_runtimes();
     register_presence(NYXOL_CURRENT_RUNTIME);
-    if (c.registered) register_runtime(kStableChannel, *c.registered);
+    if (c.registered) register_runtime(stable_channel, *c.registered);
     fs::remove(record_file());
     fs::remove_all(sandbox / "NyxolLauncherSetup-webview");
     auto setup = start("/EXIT=6");
@@ -77,7 +77,7 @@ TEST_F(WebView2SetupTest, WithoutAUsableRuntimeThePayloadsWizardTakesOver) {
 }
 
 TEST_F(WebView2SetupTest, TheRealPageLoadsAndACallFromItEndsTheSetupWithItsCode) {
-  register_runtime(kStableChannel, runtime_folder(NYXOL_CURRENT_RUNTIME));
+  register_runtime(stable_channel, runtime_folder(NYXOL_CURRENT_RUNTIME));
   environment.set("NYXOL_RUNTIME_DOUBLE_SCRIPT", R"(post {"id":1,"cmd":"setup_exit","args":{"code":3}})");
   auto setup = start("");
   ASSERT_TRUE(setup);
@@ -94,7 +94,7 @@ TEST_F(WebView2SetupTest, TheRealPageLoadsAndACallFromItEndsTheSetupWithItsCode)
 }
 
 TEST_F(WebView2SetupTest, ACloseDuringAnUpdateRunHidesTheWindowAndTheRunsEndEndsTheSetup) {
-  register_runtime(kStableChannel, runtime_folder(NYXOL_CURRENT_RUNTIME));
+  register_runtime(stable_channel, runtime_folder(NYXOL_CURRENT_RUNTIME));
   environment.set("NYXOL_RUNTIME_DOUBLE_SCRIPT",
                   "post {\"id\":1,\"cmd\":\"setup_ready\",\"args\":{}}\nvisible\nclose\nvisible\n");
   const fs::path hold = sandbox / "release-payload";

@@ -21,8 +21,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kOrigin = "https://setup.nyxol.invalid/";
-constexpr const wchar_t* kWindowClass = L"NyxolSetupWindow";
+constexpr const char* page_origin_text = "https://setup.nyxol.invalid/";
+constexpr const wchar_t* window_class_name = L"NyxolSetupWindow";
 
 // Waits, without a time limit worth asserting, until `condition` holds; false after 20 s.
 bool eventually(const std::function<bool()>& condition) {
@@ -46,7 +46,7 @@ class Double {
   void mark() { start_ += log().size(); }
   bool logged(const std::string& line) const { return log().find(line + "\n") != std::string::npos; }
   bool page_loaded() const { return function<decltype(&runtime_double_page_loaded)>("runtime_double_page_loaded")(); }
-  int post(const std::string& text, const std::string& source = kOrigin + std::string("setup.html")) const {
+  int post(const std::string& text, const std::string& source = page_origin_text + std::string("setup.html")) const {
     return function<decltype(&runtime_double_post)>("runtime_double_post")(text.c_str(), source.c_str());
   }
   int navigate(const std::string& uri) const {
@@ -97,7 +97,7 @@ class WebView2ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
     forget_runtimes();
-    register_runtime(kStableChannel, runtime_folder(NYXOL_CURRENT_RUNTIME));
+    register_runtime(stable_channel, runtime_folder(NYXOL_CURRENT_RUNTIME));
     shell = shell::Shell::create(shell::AppConfig{
         .product_name = "NyxolLauncher",
         .version = "0.5.0",
@@ -166,7 +166,7 @@ TEST_F(WebView2ShellTest, TheWindowIsMadeHiddenAndCentredWithTheSetupsLook) {
   runtime.mark();
   HWND window = nullptr;
   const auto code = run([&] {
-    window = FindWindowW(kWindowClass, nullptr);
+    window = FindWindowW(window_class_name, nullptr);
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(IsWindowVisible(window)) << "the window must start hidden";
 
@@ -248,7 +248,7 @@ TEST_F(WebView2ShellTest, ThePagesFilesAreServedFromMemoryWithThePolicy) {
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.path);
-      const Double::Response response = runtime.request(kOrigin + c.path);
+      const Double::Response response = runtime.request(page_origin_text + c.path);
       EXPECT_EQ(response.status, c.status);
       EXPECT_NE(response.headers.find("Content-Type: " + c.media_type), std::string::npos)
           << response.headers;
@@ -257,7 +257,7 @@ TEST_F(WebView2ShellTest, ThePagesFilesAreServedFromMemoryWithThePolicy) {
           << response.headers;
     }
     // The document is decompressed, and its inline style carries the nonce the policy names.
-    const Double::Response page = runtime.request(kOrigin + std::string("setup.html"));
+    const Double::Response page = runtime.request(page_origin_text + std::string("setup.html"));
     EXPECT_NE(page.body.find("<!doctype html>"), std::string::npos);
     EXPECT_EQ(page.body.find("__SETUP_STYLE_NONCE__"), std::string::npos);
     const std::size_t at = page.headers.find("'nonce-");
@@ -374,7 +374,7 @@ TEST_F(WebView2ShellTest, OnlyOurPageIsEverLoaded) {
     };
     for (const Case& c : cases) EXPECT_EQ(runtime.navigate(c.uri), c.cancelled) << c.uri;
     EXPECT_EQ(runtime.new_window("https://example.com/"), 1) << "a new window was not refused";
-    EXPECT_EQ(runtime.new_window(kOrigin + std::string("setup.html")), 1);
+    EXPECT_EQ(runtime.new_window(page_origin_text + std::string("setup.html")), 1);
   });
   EXPECT_FALSE(routed_anything);
 }
@@ -400,7 +400,7 @@ TEST_F(WebView2ShellTest, ACloseRequestIsTheHandlersToAllowOrRefuse) {
     });
     const auto code = run(
         [&] {
-          HWND window = FindWindowW(kWindowClass, nullptr);
+          HWND window = FindWindowW(window_class_name, nullptr);
           shell->show_window();
           ASSERT_TRUE(eventually([&] { return IsWindowVisible(window) != FALSE; }));
           PostMessageW(window, WM_CLOSE, 0, 0);

@@ -7,12 +7,12 @@
 #include <fstream>
 #include <map>
 
-#include "core/text.h"
+#include "base/text.h"
 #include "native_test_system.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/system_error_text.h"
 #include "platform/win32/win32_platform.h"
-#include "platform/win32/wide_text.h"
+#include "base/wide_text.h"
 
 namespace nyxol::win32 {
 namespace {
@@ -21,7 +21,7 @@ using handover::native_path;
 using handover::read_record;
 using handover::Sandbox;
 
-const std::string kProbe = native_path(NYXOL_PAYLOAD_PROBE);
+const std::string probe_path = native_path(NYXOL_PAYLOAD_PROBE);
 
 // Removes a test key (with its subkeys) when the test ends.
 class ScopedKey {
@@ -159,7 +159,7 @@ TEST_F(Win32BackendTest, AChildGetsItsCommandLineVerbatimAndItsExitCodeComesBack
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     fs::remove(record);
-    auto child = platform.spawn({kProbe, c.text, "\"" + kProbe + "\" " + c.text});
+    auto child = platform.spawn({probe_path, c.text, "\"" + probe_path + "\" " + c.text});
     ASSERT_TRUE(child) << child.error().message;
     EXPECT_EQ((*child)->wait(), c.exit_code);
     EXPECT_EQ((*child)->check_exit(), platform::ExitCheck::ended_with(c.exit_code));
@@ -170,11 +170,11 @@ TEST_F(Win32BackendTest, AChildGetsItsCommandLineVerbatimAndItsExitCodeComesBack
 TEST_F(Win32BackendTest, CheckExitSaysRunningWhileTheChildRuns) {
   const fs::path go = sandbox.path() / "go";
   const std::string text = "/EXIT=4 /HOLD=" + go.string();
-  auto child = platform.spawn({kProbe, text, "\"" + kProbe + "\" " + text});
+  auto child = platform.spawn({probe_path, text, "\"" + probe_path + "\" " + text});
   ASSERT_TRUE(child);
   EXPECT_EQ((*child)->check_exit(), platform::ExitCheck::running());
   auto names = platform.process_image_names();
-  EXPECT_NE(std::find(names.begin(), names.end(), fs::path(kProbe).filename().string()), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), fs::path(probe_path).filename().string()), names.end());
   std::ofstream(go) << "";
   EXPECT_EQ((*child)->wait(), 4);
 }
@@ -195,7 +195,7 @@ TEST_F(Win32BackendTest, RemovedVariablesAreGoneForTheProcessAndItsChildren) {
   Win32Platform::remove_environment_variable("WEBVIEW2_USER_DATA_FOLDER");
   EXPECT_EQ(std::getenv("WEBVIEW2_USER_DATA_FOLDER"), nullptr);
   EXPECT_FALSE(platform.environment_variable("WEBVIEW2_USER_DATA_FOLDER"));
-  auto child = platform.spawn({kProbe, "", "\"" + kProbe + "\""});
+  auto child = platform.spawn({probe_path, "", "\"" + probe_path + "\""});
   ASSERT_TRUE(child);
   ASSERT_EQ((*child)->wait(), 0);
   EXPECT_EQ(read_record(record)["WEBVIEW2_USER_DATA_FOLDER"], "<unset>");
@@ -207,7 +207,7 @@ TEST_F(Win32BackendTest, ADetachedLaunchStartsInItsWorkingFolder) {
   fs::create_directories(folder);
   handover::ScopedEnvironment environment(sandbox.path());
   environment.set("NYXOL_HANDOVER_RECORD", "relative-record.txt");
-  ASSERT_TRUE(platform.launch_detached(kProbe, folder.string()));
+  ASSERT_TRUE(platform.launch_detached(probe_path, folder.string()));
   for (int i = 0; i < 100 && !fs::exists(folder / "relative-record.txt"); ++i) Sleep(50);
   EXPECT_TRUE(fs::exists(folder / "relative-record.txt"));
   // The refusal is the system's text alone: the page shows it as it is.
@@ -273,7 +273,7 @@ TEST_F(Win32BackendTest, FoldersAndFreeSpaceComeFromTheSystem) {
 }
 
 TEST_F(Win32BackendTest, TheCommandLineIsTheProcessesOwn) {
-  const std::string line = core::utf16_to_utf8(platform.command_line());
+  const std::string line = utf16_to_utf8(platform.command_line());
   EXPECT_NE(line.find("win32_backend_tests"), std::string::npos) << line;
 }
 

@@ -8,19 +8,19 @@
 #include <vector>
 
 #include "native_test_system.h"
-#include "platform/win32/wide_text.h"
+#include "base/wide_text.h"
 
 namespace nyxol::win32 {
 namespace {
 
-const std::wstring kSetup = to_wide(handover::native_path(NYXOL_REAL_SETUP));
+const std::wstring setup_path = to_wide(handover::native_path(NYXOL_REAL_SETUP));
 
 TEST(SetupResources, VersionResourceNamesTheProduct) {
   DWORD ignored = 0;
-  DWORD size = GetFileVersionInfoSizeW(kSetup.c_str(), &ignored);
+  DWORD size = GetFileVersionInfoSizeW(setup_path.c_str(), &ignored);
   ASSERT_GT(size, 0u);
   std::vector<BYTE> info(size);
-  ASSERT_TRUE(GetFileVersionInfoW(kSetup.c_str(), 0, size, info.data()));
+  ASSERT_TRUE(GetFileVersionInfoW(setup_path.c_str(), 0, size, info.data()));
 
   const std::pair<const wchar_t*, const char*> strings[] = {
       {L"ProductName", "NyxolLauncher"},   {L"FileDescription", "NyxolLauncher"},
@@ -55,7 +55,7 @@ class SetupModule : public ::testing::Test {
     HGLOBAL loaded = LoadResource(module, found);
     return std::string(static_cast<const char*>(LockResource(loaded)), SizeofResource(module, found));
   }
-  HMODULE module = LoadLibraryExW(kSetup.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  HMODULE module = LoadLibraryExW(setup_path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
 };
 
 TEST_F(SetupModule, ManifestRunsAsInvokerWithCommonControls6) {

@@ -1,4 +1,4 @@
-#include "child_process.h"
+#include "platform/posix/child_process.h"
 
 #include <signal.h>
 #include <spawn.h>
@@ -14,8 +14,8 @@ extern char** environ;
 
 namespace nyxol::posix {
 namespace {
-constexpr int kBusyRetries = 100;
-constexpr std::chrono::milliseconds kBusyPause{20};
+constexpr int busy_retries = 100;
+constexpr std::chrono::milliseconds busy_pause{20};
 
 // The environment as it is now (start-up has already cleaned it), without the withheld names.
 std::vector<char*> child_environment(const std::vector<std::string>& withheld) {
@@ -31,7 +31,7 @@ std::vector<char*> child_environment(const std::vector<std::string>& withheld) {
 
 }  // namespace
 
-SpawnResult spawn_process(const SpawnRequest& request) {
+Result<pid_t, std::error_code> spawn_process(const SpawnRequest& request) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(request.executable.c_str()));
   for (const std::string& argument : request.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -52,15 +52,15 @@ SpawnResult spawn_process(const SpawnRequest& request) {
   // A program file written just now is "busy" while any process still holds it open for writing:
   // a child that the web view forks at that moment inherits the descriptor until its own exec.
   // That passes within moments, so the start is tried again for a while.
-  for (int attempt = 0; rc == ETXTBSY && attempt < kBusyRetries; ++attempt) {
-    std::this_thread::sleep_for(kBusyPause);
+  for (int attempt = 0; rc == ETXTBSY && attempt < busy_retries; ++attempt) {
+    std::this_thread::sleep_for(busy_pause);
     rc = ::posix_spawn(&pid, request.executable.c_str(), &actions, &attributes, argv.data(),
                        environment.data());
   }
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return {-1, std::error_code(rc, std::generic_category())};
-  return {pid, {}};
+  if (rc != 0) return errno_code(rc);
+  return pid;
 }
 
 std::int32_t exit_code_of(int wait_status) {

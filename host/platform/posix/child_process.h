@@ -1,5 +1,6 @@
-#pragma once
 // Child processes on Linux, started with posix_spawn so that nothing runs between fork and exec.
+#pragma once
+
 #include <sys/types.h>
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/posix/system_status.h"
 
 namespace nyxol::posix {
 
@@ -25,11 +27,7 @@ struct SpawnRequest {
 };
 
 // The process id, or the system's reason (ENOENT, EACCES, ...).
-struct SpawnResult {
-  pid_t pid = -1;
-  std::error_code error;
-};
-SpawnResult spawn_process(const SpawnRequest& request);
+Result<pid_t, std::error_code> spawn_process(const SpawnRequest& request);
 
 // The exit code the way Windows would report it to a parent: the status passed to exit(), or
 // 128 plus the signal number for a process that a signal ended.

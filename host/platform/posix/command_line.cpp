@@ -1,6 +1,6 @@
-#include "command_line.h"
+#include "platform/posix/command_line.h"
 
-#include "file_io.h"
+#include "platform/posix/file_io.h"
 
 namespace nyxol::posix {
 

@@ -1,7 +1,8 @@
-#pragma once
 // The process command line on Linux. The system keeps the arguments apart, so the setup puts them
 // back together the way the rest of the host expects a command line: the program path in double
 // quotes, then the arguments joined with single blanks (a "/D=" folder with blanks arrives whole).
+#pragma once
+
 #include <string>
 #include <vector>
 

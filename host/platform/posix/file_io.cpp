@@ -1,4 +1,4 @@
-#include "file_io.h"
+#include "platform/posix/file_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,36 +10,33 @@
 namespace nyxol::posix {
 namespace fs = std::filesystem;
 
-namespace {
-std::error_code last_error() { return {errno, std::generic_category()}; }
-}  // namespace
-
-std::error_code write_all(int fd, std::string_view bytes) {
+SystemStatus write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      return last_error();
+      return last_errno_code();
     }
     if (n == 0) return std::make_error_code(std::errc::no_space_on_device);
     bytes.remove_prefix(static_cast<size_t>(n));
   }
-  return {};
+  return Done{};
 }
 
-std::error_code replace_file_atomically(const fs::path& target, const std::string& temp_prefix,
-                                        std::string_view contents) {
+SystemStatus replace_file_atomically(const fs::path& target, const std::string& temp_prefix,
+                                     std::string_view contents) {
   std::string pattern = (target.parent_path() / (temp_prefix + "XXXXXX")).native();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   int fd = ::mkstemp(name.data());
-  if (fd < 0) return last_error();
+  if (fd < 0) return last_errno_code();
 
-  std::error_code ec = write_all(fd, contents);
-  if (!ec && ::fsync(fd) != 0) ec = last_error();
-  if (::close(fd) != 0 && !ec) ec = last_error();
-  if (!ec && ::rename(name.data(), target.c_str()) != 0) ec = last_error();
-  if (ec) ::unlink(name.data());
+  std::error_code ec = error_code_of(write_all(fd, contents));
+  if (!ec && ::fsync(fd) != 0) ec = last_errno_code();
+  if (::close(fd) != 0 && !ec) ec = last_errno_code();
+  if (!ec && ::rename(name.data(), target.c_str()) != 0) ec = last_errno_code();
+  if (!ec) return Done{};
+  ::unlink(name.data());
   return ec;
 }
 

@@ -1,4 +1,4 @@
-#include "posix_platform.h"
+#include "platform/posix/posix_platform.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,7 +12,7 @@
 #include <system_error>
 #include <thread>
 
-#include "core/text.h"
+#include "base/text.h"
 #include "platform/detached_thread.h"
 #include "platform/posix/child_process.h"
 #include "platform/posix/command_line.h"
@@ -24,19 +24,17 @@ namespace nyxol::posix {
 namespace {
 
 // Seconds from 1601-01-01 (the Windows file time epoch) to 1970-01-01.
-constexpr std::int64_t kEpochDifferenceSeconds = 11644473600;
+constexpr std::int64_t epoch_difference_seconds = 11644473600;
 
 std::int64_t to_file_time(const timespec& t) {
-  return (static_cast<std::int64_t>(t.tv_sec) + kEpochDifferenceSeconds) * 10'000'000 + t.tv_nsec / 100;
+  return (static_cast<std::int64_t>(t.tv_sec) + epoch_difference_seconds) * 10'000'000 + t.tv_nsec / 100;
 }
 
 Error error_from(const std::error_code& ec, std::string_view what) {
   return Error{std::string(what) + ": " + ec.message()};
 }
 
-Error error_from_errno(std::string_view what) {
-  return error_from(std::error_code(errno, std::generic_category()), what);
-}
+Error error_from_errno(std::string_view what) { return error_from(last_errno_code(), what); }
 
 std::optional<std::string> absolute_variable(const char* name) {
   const char* value = std::getenv(name);
@@ -64,7 +62,7 @@ class PosixFile final : public platform::WritableFile {
     ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n >= 0) return {platform::WriteOutcome::Kind::written, static_cast<std::size_t>(n), {}};
     if (errno == EINTR) return {platform::WriteOutcome::Kind::interrupted, 0, {}};
-    return {platform::WriteOutcome::Kind::failed, 0, std::error_code(errno, std::generic_category()).message()};
+    return {platform::WriteOutcome::Kind::failed, 0, last_errno_code().message()};
   }
 
   Status close() override {
@@ -113,7 +111,7 @@ void PosixPlatform::withhold_from_children(std::string name) {
 platform::OsFamily PosixPlatform::family() const { return platform::OsFamily::posix; }
 
 std::u16string PosixPlatform::command_line() const {
-  return core::utf8_to_utf16(join_command_line(own_arguments()));
+  return utf8_to_utf16(join_command_line(own_arguments()));
 }
 
 std::uint32_t PosixPlatform::current_process_id() const { return static_cast<std::uint32_t>(::getpid()); }
@@ -132,13 +130,14 @@ std::optional<platform::RegistryValue> PosixPlatform::read_registry_value(std::s
                                                                           std::string_view name) const {
   auto value = registry_.read_value(key, name);
   if (!value) return std::nullopt;
-  return platform::RegistryValue{to_platform_type(value->type), core::utf8_to_utf16(value->data)};
+  return platform::RegistryValue{to_platform_type(value->type), utf8_to_utf16(value->data)};
 }
 
 Status PosixPlatform::write_registry_string(std::string_view key, std::string_view name,
                                             std::string_view value) {
-  if (auto ec = registry_.write_value(key, name, {RegistryValueType::string, std::string(value)}))
-    return error_from(ec, "registry");
+  const SystemStatus written =
+      registry_.write_value(key, name, {RegistryValueType::string, std::string(value)});
+  if (!written) return error_from(written.error(), "registry");
   return success();
 }
 
@@ -172,7 +171,8 @@ std::optional<platform::FileAttributes> PosixPlatform::file_attributes(const std
 }
 
 Status PosixPlatform::create_private_directories(const std::string& path) {
-  if (auto ec = posix::create_private_directories(path)) return error_from(ec, path);
+  SystemStatus made = posix::create_private_directories(path);
+  if (!made) return error_from(made.error(), path);
   return success();
 }
 
@@ -230,17 +230,17 @@ Result<std::unique_ptr<platform::ChildProcess>> PosixPlatform::spawn(const platf
   SpawnRequest request{start.executable, {}, {}, false, withheld_variables_};
   // The argument text stays one argument: the payload reads it back whole, blanks included.
   if (!start.argument_text.empty()) request.arguments.push_back(start.argument_text);
-  SpawnResult spawned = spawn_process(request);
-  if (spawned.error) return error_from(spawned.error, start.executable);
-  return std::unique_ptr<platform::ChildProcess>(std::make_unique<PosixChild>(spawned.pid));
+  const auto spawned = spawn_process(request);
+  if (!spawned) return error_from(spawned.error(), start.executable);
+  return std::unique_ptr<platform::ChildProcess>(std::make_unique<PosixChild>(*spawned));
 }
 
 Status PosixPlatform::launch_detached(const std::string& executable, const std::string& working_folder) {
-  SpawnResult spawned = spawn_process({executable, {}, working_folder, true, withheld_variables_});
-  if (spawned.error) return Error{spawned.error.message()};
+  const auto spawned = spawn_process({executable, {}, working_folder, true, withheld_variables_});
+  if (!spawned) return Error{spawned.error().message()};
   // Reaped in the background so that it leaves no zombie while the setup lives on; without a
   // thread it stays one until the setup ends, which is harmless.
-  start_thread([pid = spawned.pid] { wait_for_exit(pid); });
+  start_thread([pid = *spawned] { wait_for_exit(pid); });
   return success();
 }
 

@@ -1,5 +1,6 @@
-#pragma once
 // The Linux backend of Platform: each Windows facility by its natural Linux counterpart.
+#pragma once
+
 #include <functional>
 
 #include "platform/platform.h"

@@ -1,10 +1,13 @@
-#pragma once
 // Folders the setup makes in a temporary folder that other users share (/tmp). The folder that
 // will hold the payload must be the user's own: created 0700, and an existing one is used only
 // when it is a real folder (not a link) owned by this user. Otherwise another user could plant a
 // link or a folder of theirs there and swap the installer the setup is about to run.
+#pragma once
+
 #include <string>
 #include <system_error>
+
+#include "platform/posix/system_status.h"
 
 namespace nyxol::posix {
 
@@ -12,6 +15,6 @@ namespace nyxol::posix {
 // when it is a folder of this user that is not a link; its mode is then narrowed to 0700.
 // Errors: ELOOP for a link, ENOTDIR for something that is no folder, EPERM for a folder of
 // another user, or the system's own error.
-std::error_code create_private_directories(const std::string& path);
+SystemStatus create_private_directories(const std::string& path);
 
 }  // namespace nyxol::posix

@@ -1,4 +1,4 @@
-#include "process_list.h"
+#include "platform/posix/process_list.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "file_io.h"
+#include "platform/posix/file_io.h"
 
 namespace nyxol::posix {
 namespace fs = std::filesystem;

@@ -1,5 +1,6 @@
-#pragma once
 // The running processes of the machine from /proc, each by the file name of its executable.
+#pragma once
+
 #include <filesystem>
 #include <string>
 #include <vector>

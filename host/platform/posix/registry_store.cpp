@@ -1,4 +1,4 @@
-#include "registry_store.h"
+#include "platform/posix/registry_store.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -11,28 +11,28 @@
 #include <cstdlib>
 #include <utility>
 
-#include "file_io.h"
+#include "platform/posix/file_io.h"
 
 namespace nyxol::posix {
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char kValuePrefix = '=';
-constexpr std::string_view kTempPrefix = ".tmp-";
+constexpr char value_prefix = '=';
+constexpr std::string_view temp_prefix = ".tmp-";
 
 struct TypeTag {
   RegistryValueType type;
   std::string_view tag;
 };
-constexpr std::array<TypeTag, 3> kTypeTags{{
+constexpr std::array<TypeTag, 3> type_tags{{
     {RegistryValueType::string, "REG_SZ"},
     {RegistryValueType::expandable_string, "REG_EXPAND_SZ"},
     {RegistryValueType::multi_string, "REG_MULTI_SZ"},
 }};
 
 bool needs_escape(unsigned char c, bool first) {
-  return c < 0x20 || c == 0x7F || c == '/' || c == '%' || c == kValuePrefix || (first && c == '.');
+  return c < 0x20 || c == 0x7F || c == '/' || c == '%' || c == value_prefix || (first && c == '.');
 }
 
 int hex_digit(char c) {
@@ -88,35 +88,31 @@ std::optional<fs::path> find_entry(const fs::path& dir, const std::string& encod
   return std::nullopt;
 }
 
-std::error_code make_private_folder(const fs::path& p) {
+SystemStatus make_private_folder(const fs::path& p) {
   if (::mkdir(p.c_str(), 0700) == 0 || errno == EEXIST) {
-    return is_kind(p, EntryKind::folder) ? std::error_code{}
-                                         : std::make_error_code(std::errc::not_a_directory);
+    if (is_kind(p, EntryKind::folder)) return Done{};
+    return std::make_error_code(std::errc::not_a_directory);
   }
-  return {errno, std::generic_category()};
+  return last_errno_code();
 }
 
-std::error_code make_folder_with_parents(const fs::path& p) {
-  if (is_kind(p, EntryKind::folder)) return {};
+SystemStatus make_folder_with_parents(const fs::path& p) {
+  if (is_kind(p, EntryKind::folder)) return Done{};
   if (p.has_parent_path() && p.parent_path() != p) {
-    if (auto ec = make_folder_with_parents(p.parent_path())) return ec;
+    if (SystemStatus parent = make_folder_with_parents(p.parent_path()); !parent) return parent;
   }
   return make_private_folder(p);
 }
 
 // Finds the folder of a key; with `create`, makes the missing folders on the way.
-std::optional<fs::path> resolve_key(const fs::path& root, std::string_view key, bool create,
-                                    std::error_code& ec) {
+Result<fs::path, std::error_code> resolve_key(const fs::path& root, std::string_view key,
+                                              bool create) {
   auto parts = split_key(key);
-  if (!parts) {
-    ec = std::make_error_code(std::errc::invalid_argument);
-    return std::nullopt;
-  }
+  if (!parts) return std::make_error_code(std::errc::invalid_argument);
   if (create) {
-    if ((ec = make_folder_with_parents(root))) return std::nullopt;
+    if (SystemStatus made = make_folder_with_parents(root); !made) return made.error();
   } else if (!is_kind(root, EntryKind::folder)) {
-    ec = std::make_error_code(std::errc::no_such_file_or_directory);
-    return std::nullopt;
+    return std::make_error_code(std::errc::no_such_file_or_directory);
   }
   fs::path folder = root;
   for (const std::string& part : *parts) {
@@ -124,35 +120,32 @@ std::optional<fs::path> resolve_key(const fs::path& root, std::string_view key, 
       folder = *found;
       continue;
     }
-    if (!create) {
-      ec = std::make_error_code(std::errc::no_such_file_or_directory);
-      return std::nullopt;
-    }
+    if (!create) return std::make_error_code(std::errc::no_such_file_or_directory);
     folder /= part;
-    if ((ec = make_private_folder(folder))) return std::nullopt;
+    if (SystemStatus made = make_private_folder(folder); !made) return made.error();
   }
   return folder;
 }
 
 std::string value_file_name(std::string_view name) {
-  return kValuePrefix + encode_registry_name(name);
+  return value_prefix + encode_registry_name(name);
 }
 
 std::optional<RegistryValue> parse_value_file(const std::string& contents) {
   size_t line_end = contents.find('\n');
   if (line_end == std::string::npos) return std::nullopt;
   std::string_view tag(contents.data(), line_end);
-  for (const TypeTag& t : kTypeTags) {
+  for (const TypeTag& t : type_tags) {
     if (t.tag == tag) return RegistryValue{t.type, contents.substr(line_end + 1)};
   }
   return std::nullopt;
 }
 
 std::string_view tag_of(RegistryValueType type) {
-  for (const TypeTag& t : kTypeTags) {
+  for (const TypeTag& t : type_tags) {
     if (t.type == type) return t.tag;
   }
-  return kTypeTags[0].tag;
+  return type_tags[0].tag;
 }
 
 fs::path config_home() {
@@ -173,15 +166,15 @@ std::string RegistryValue::as_text() const {
 }
 
 std::string encode_registry_name(std::string_view name) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
+  static constexpr char hex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(name.size());
   for (size_t i = 0; i < name.size(); ++i) {
     auto c = static_cast<unsigned char>(name[i]);
     if (needs_escape(c, i == 0)) {
       out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
+      out += hex[c >> 4];
+      out += hex[c & 0xF];
     } else {
       out += static_cast<char>(c);
     }
@@ -216,34 +209,31 @@ RegistryStore RegistryStore::for_current_user() {
 }
 
 bool RegistryStore::key_exists(std::string_view key) const {
-  std::error_code ec;
-  return resolve_key(root_, key, false, ec).has_value();
+  return resolve_key(root_, key, false).has_value();
 }
 
-std::error_code RegistryStore::create_key(std::string_view key) const {
-  std::error_code ec;
-  resolve_key(root_, key, true, ec);
-  return ec;
+SystemStatus RegistryStore::create_key(std::string_view key) const {
+  auto folder = resolve_key(root_, key, true);
+  if (!folder) return folder.error();
+  return Done{};
 }
 
-std::error_code RegistryStore::write_value(std::string_view key, std::string_view name,
-                                           const RegistryValue& value) const {
-  std::error_code ec;
-  auto folder = resolve_key(root_, key, true, ec);
-  if (!folder) return ec;
+SystemStatus RegistryStore::write_value(std::string_view key, std::string_view name,
+                                        const RegistryValue& value) const {
+  auto folder = resolve_key(root_, key, true);
+  if (!folder) return folder.error();
   std::string file_name = value_file_name(name);
   fs::path target = find_entry(*folder, file_name, EntryKind::file).value_or(*folder / file_name);
 
   std::string contents(tag_of(value.type));
   contents += '\n';
   contents += value.data;
-  return replace_file_atomically(target, std::string(kTempPrefix), contents);
+  return replace_file_atomically(target, std::string(temp_prefix), contents);
 }
 
 std::optional<RegistryValue> RegistryStore::read_value(std::string_view key,
                                                        std::string_view name) const {
-  std::error_code ec;
-  auto folder = resolve_key(root_, key, false, ec);
+  auto folder = resolve_key(root_, key, false);
   if (!folder) return std::nullopt;
   auto file = find_entry(*folder, value_file_name(name), EntryKind::file);
   if (!file) return std::nullopt;
@@ -254,38 +244,41 @@ std::optional<RegistryValue> RegistryStore::read_value(std::string_view key,
 
 std::vector<std::string> RegistryStore::value_names(std::string_view key) const {
   std::vector<std::string> names;
-  std::error_code ec;
-  auto folder = resolve_key(root_, key, false, ec);
+  auto folder = resolve_key(root_, key, false);
   if (!folder) return names;
+  std::error_code ec;
   for (fs::directory_iterator it(*folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string file = it->path().filename().native();
-    if (file.empty() || file[0] != kValuePrefix || !is_kind(it->path(), EntryKind::file)) continue;
+    if (file.empty() || file[0] != value_prefix || !is_kind(it->path(), EntryKind::file)) continue;
     if (auto name = decode_registry_name(std::string_view(file).substr(1))) names.push_back(*name);
   }
   std::sort(names.begin(), names.end());
   return names;
 }
 
-std::error_code RegistryStore::delete_value(std::string_view key, std::string_view name) const {
-  std::error_code ec;
-  auto folder = resolve_key(root_, key, false, ec);
-  if (!folder) return ec == std::errc::invalid_argument ? ec : std::error_code{};
+SystemStatus RegistryStore::delete_value(std::string_view key, std::string_view name) const {
+  auto folder = resolve_key(root_, key, false);
+  if (!folder && folder.error() == std::errc::invalid_argument) return folder.error();
+  if (!folder) return Done{};
   auto file = find_entry(*folder, value_file_name(name), EntryKind::file);
-  if (!file) return {};
+  if (!file) return Done{};
+  std::error_code ec;
   fs::remove(*file, ec);
-  return ec;
+  if (ec) return ec;
+  return Done{};
 }
 
-std::error_code RegistryStore::delete_key_tree(std::string_view key) const {
-  std::error_code ec;
+SystemStatus RegistryStore::delete_key_tree(std::string_view key) const {
   auto parts = split_key(key);
   if (!parts) return std::make_error_code(std::errc::invalid_argument);
   if (parts->empty()) return std::make_error_code(std::errc::operation_not_permitted);
-  auto folder = resolve_key(root_, key, false, ec);
-  if (!folder) return {};
+  auto folder = resolve_key(root_, key, false);
+  if (!folder) return Done{};
   // remove_all does not follow links, so a link inside the tree cannot take anything outside with it.
+  std::error_code ec;
   fs::remove_all(*folder, ec);
-  return ec;
+  if (ec) return ec;
+  return Done{};
 }
 
 }  // namespace nyxol::posix

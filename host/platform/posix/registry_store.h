@@ -1,4 +1,3 @@
-#pragma once
 // The per-user registry of the Linux build: what HKEY_CURRENT_USER is on Windows.
 //
 // Layout on disk, under `$XDG_CONFIG_HOME/nyxol-registry/HKCU` (default `~/.config/...`):
@@ -15,12 +14,16 @@
 // Like the Windows registry, names are matched without regard to ASCII case and keep the case
 // they were created with. Every value is written to a temporary file in the key's folder and
 // renamed over the old one, so a reader sees the old value or the new one, never a part.
+#pragma once
+
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
+
+#include "platform/posix/system_status.h"
 
 namespace nyxol::posix {
 
@@ -47,18 +50,18 @@ class RegistryStore {
 
   bool key_exists(std::string_view key) const;
   // Creates the key and every missing key above it; an existing key is fine.
-  std::error_code create_key(std::string_view key) const;
+  SystemStatus create_key(std::string_view key) const;
   // Creates the key when needed and replaces the value atomically.
-  std::error_code write_value(std::string_view key, std::string_view name,
-                              const RegistryValue& value) const;
+  SystemStatus write_value(std::string_view key, std::string_view name,
+                           const RegistryValue& value) const;
   // Absent when the key or the value does not exist or the file is not a value we wrote.
   std::optional<RegistryValue> read_value(std::string_view key, std::string_view name) const;
   // The names of the key's values ("" for the default value); empty when the key is missing.
   std::vector<std::string> value_names(std::string_view key) const;
   // Removing what does not exist is no error.
-  std::error_code delete_value(std::string_view key, std::string_view name) const;
+  SystemStatus delete_value(std::string_view key, std::string_view name) const;
   // Removes the key with all its subkeys and values. The root itself cannot be removed.
-  std::error_code delete_key_tree(std::string_view key) const;
+  SystemStatus delete_key_tree(std::string_view key) const;
 
  private:
   std::filesystem::path root_;

@@ -1,8 +1,9 @@
-#pragma once
 // The user's interface language on Linux, as the Windows language identifier the rest of the host
 // speaks: the locale variables are read in gettext's order (LANGUAGE, LC_ALL, LC_MESSAGES, LANG),
 // the first one set wins, and its language code is mapped to the primary language with the
 // default sublanguage (ru → 0x0419). English (0x0409) when nothing says otherwise.
+#pragma once
+
 #include <cstdint>
 #include <functional>
 #include <optional>

@@ -1,11 +1,12 @@
-#include "registry.h"
+#include "platform/win32/registry.h"
 
 #include <array>
 #include <string>
 #include <vector>
 
-#include "core/registry_text.h"
-#include "wide_text.h"
+#include "platform/registry_value_text.h"
+#include "base/wide_text.h"
+#include "platform/win32/system_error_text.h"
 
 namespace nyxol::win32 {
 namespace {
@@ -60,15 +61,19 @@ std::optional<platform::RegistryValue> read_registry_value(HKEY root, std::strin
   return std::nullopt;
 }
 
-LONG write_registry_string(HKEY root, std::string_view key, std::string_view name, std::string_view value) {
+Status write_registry_string(HKEY root, std::string_view key, std::string_view name,
+                             std::string_view value) {
   KeyHandle handle;
   LONG rc = RegCreateKeyExW(root, to_wide(key).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                             KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, handle.out(), nullptr);
-  if (rc != ERROR_SUCCESS) return rc;
-  const std::wstring text = to_wide(value);
-  const DWORD bytes = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));
-  return RegSetValueExW(handle.get(), to_wide(name).c_str(), 0, REG_SZ,
+  if (rc == ERROR_SUCCESS) {
+    const std::wstring text = to_wide(value);
+    const DWORD bytes = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));
+    rc = RegSetValueExW(handle.get(), to_wide(name).c_str(), 0, REG_SZ,
                         reinterpret_cast<const BYTE*>(text.c_str()), bytes);
+  }
+  if (rc != ERROR_SUCCESS) return Error{system_error_text(static_cast<std::uint32_t>(rc))};
+  return success();
 }
 
 bool webview_runtime_registered() {
@@ -85,7 +90,7 @@ bool webview_runtime_registered() {
   for (const Place& place : places) {
     auto value = read_registry_value(place.root, std::string(place.prefix) + std::string(client), "pv");
     if (!value) continue;
-    std::optional<std::string> version = core::registry_value_text(*value);
+    std::optional<std::string> version = platform::registry_value_text(*value);
     if (version && !version->empty() && *version != "0.0.0.0") return true;
   }
   return false;

@@ -1,6 +1,7 @@
-#pragma once
 // The registry through its own interface: always the 64-bit view, so the setup sees the same keys
 // as the 64-bit payload installer and launcher, whatever the process is.
+#pragma once
+
 #include <windows.h>
 
 #include <optional>
@@ -15,9 +16,9 @@ namespace nyxol::win32 {
 std::optional<platform::RegistryValue> read_registry_value(HKEY root, std::string_view key,
                                                            std::string_view name);
 
-// Creates or opens the key (all access, non-volatile) and sets a REG_SZ value; the Win32 error
-// code, 0 on success.
-LONG write_registry_string(HKEY root, std::string_view key, std::string_view name,
+// Creates or opens the key (all access, non-volatile) and sets a REG_SZ value; a failure carries
+// the system's text for its code.
+Status write_registry_string(HKEY root, std::string_view key, std::string_view name,
                            std::string_view value);
 
 // Whether the web view runtime is registered: a "pv" text that is neither empty nor "0.0.0.0"

@@ -1,8 +1,8 @@
-#include "system_error_text.h"
+#include "platform/win32/system_error_text.h"
 
 #include <windows.h>
 
-#include "wide_text.h"
+#include "base/wide_text.h"
 
 namespace nyxol::win32 {
 

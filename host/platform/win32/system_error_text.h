@@ -1,5 +1,6 @@
-#pragma once
 // The system's own text for a Win32 error code, as the page and the logs show it.
+#pragma once
+
 #include <cstdint>
 #include <string>
 

@@ -1,15 +1,17 @@
-#include "win32_platform.h"
+#include "platform/win32/win32_platform.h"
 
+// windows.h on its own, first: the other system headers need its types.
 #include <windows.h>
+
 #include <tlhelp32.h>
 
 #include <cstdlib>
 #include <thread>
 
 #include "platform/detached_thread.h"
-#include "registry.h"
-#include "system_error_text.h"
-#include "wide_text.h"
+#include "platform/win32/registry.h"
+#include "platform/win32/system_error_text.h"
+#include "base/wide_text.h"
 
 namespace nyxol::win32 {
 namespace {
@@ -132,9 +134,7 @@ std::optional<platform::RegistryValue> Win32Platform::read_registry_value(std::s
 
 Status Win32Platform::write_registry_string(std::string_view key, std::string_view name,
                                             std::string_view value) {
-  LONG rc = win32::write_registry_string(HKEY_CURRENT_USER, key, name, value);
-  if (rc != ERROR_SUCCESS) return Error{system_error_text(static_cast<std::uint32_t>(rc))};
-  return success();
+  return win32::write_registry_string(HKEY_CURRENT_USER, key, name, value);
 }
 
 bool Win32Platform::webview_runtime_present() const { return webview_runtime_registered(); }

@@ -1,5 +1,6 @@
-#pragma once
 // The Windows backend of Platform: the Win32 API, UTF-16 throughout, the registry's 64-bit view.
+#pragma once
+
 #include "platform/platform.h"
 
 namespace nyxol::win32 {

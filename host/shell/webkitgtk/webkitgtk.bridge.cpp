@@ -20,17 +20,14 @@ class PendingReply {
   PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
       : reply_(webkit_script_message_reply_ref(reply)),
         context_(GRef<JSCContext>::share(context)) {}
-  PendingReply(const PendingReply&) = delete;
-  PendingReply& operator=(const PendingReply&) = delete;
-  ~PendingReply() { webkit_script_message_reply_unref(reply_); }
 
   void answer(const std::string& message) {
     auto value = GRef<JSCValue>::adopt(jsc_value_new_string(context_.get(), message.c_str()));
-    webkit_script_message_reply_return_value(reply_, value.get());
+    webkit_script_message_reply_return_value(reply_.get(), value.get());
   }
 
  private:
-  WebKitScriptMessageReply* reply_;
+  ScriptReplyHandle reply_;
   GRef<JSCContext> context_;
 };
 
@@ -38,11 +35,10 @@ class PendingReply {
 
 void WebKitGtkShell::install_bridge(WebKitUserContentManager* content) {
   const std::string script(bridge_script());
-  WebKitUserScript* user_script = webkit_user_script_new(
+  const UserScriptHandle user_script(webkit_user_script_new(
       script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content, user_script);
-  webkit_user_script_unref(user_script);
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+  webkit_user_content_manager_add_script(content, user_script.get());
 
   webkit_user_content_manager_register_script_message_handler_with_reply(content, call_channel,
                                                                          nullptr);
@@ -62,9 +58,7 @@ gboolean WebKitGtkShell::on_call(WebKitUserContentManager*, JSCValue* message,
     pending->answer(reply_message(nullptr, Reply::rejection("malformed command message")));
     return TRUE;
   }
-  gchar* text = jsc_value_to_string(message);
-  Result<Call> call = parse_call(text);
-  g_free(text);
+  Result<Call> call = parse_call(GTextHandle(jsc_value_to_string(message)).get());
   if (!call) {
     pending->answer(reply_message(nullptr, Reply::rejection(call.error().message)));
     return TRUE;
@@ -111,11 +105,9 @@ void WebKitGtkShell::deliver_event(const std::string& message) {
       web_view_, deliver_body, -1, g_variant_dict_end(&arguments), nullptr, nullptr, nullptr,
       [](GObject* view, GAsyncResult* result, gpointer) {
         // Fails only for a page that is going away, which has no use for the event.
-        GError* error = nullptr;
-        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
-            WEBKIT_WEB_VIEW(view), result, &error);
-        if (value) g_object_unref(value);
-        if (error) g_error_free(error);
+        GErrorHandle error;
+        GRef<JSCValue>::adopt(webkit_web_view_call_async_javascript_function_finish(
+            WEBKIT_WEB_VIEW(view), result, error.out()));
       },
       nullptr);
 }

@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "platform/platform.h"
+#include "base/result.h"
 
 namespace nyxol::shell::webkitgtk {
 

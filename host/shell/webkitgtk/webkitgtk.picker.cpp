@@ -14,9 +14,8 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   std::unique_ptr<OpenPicker> picker(static_cast<OpenPicker*>(data));
   std::optional<std::string> folder;
   if (response == GTK_RESPONSE_ACCEPT) {
-    if (gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
-      folder = name;
-      g_free(name);
+    if (const GTextHandle name(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))); name) {
+      folder = name.get();
     }
   }
   gtk_native_dialog_destroy(dialog);

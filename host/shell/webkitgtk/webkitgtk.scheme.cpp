@@ -27,9 +27,8 @@ void WebKitGtkShell::on_scheme_request(WebKitURISchemeRequest* request, gpointer
   PageResponse page = shell->server_.serve(ours && path ? path : "");
 
   const gsize length = page.body.size();
-  GBytes* bytes = g_bytes_new(page.body.data(), length);
-  auto stream = GRef<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
-  g_bytes_unref(bytes);
+  const GBytesHandle bytes(g_bytes_new(page.body.data(), length));
+  auto stream = GRef<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
 
   auto response = GRef<WebKitURISchemeResponse>::adopt(
       webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(length)));

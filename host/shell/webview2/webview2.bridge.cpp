@@ -1,7 +1,7 @@
 #include <atomic>
 #include <memory>
 
-#include "platform/win32/wide_text.h"
+#include "base/wide_text.h"
 #include "shell/bridge_protocol.h"
 #include "shell/webview2/webview2.shell.h"
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <utility>
 
-#include "platform/win32/wide_text.h"
+#include "base/wide_text.h"
 
 namespace nyxol::shell::webview2 {
 

@@ -9,7 +9,7 @@
 #include <atomic>
 #include <utility>
 
-#include "platform/win32/wide_text.h"
+#include "base/wide_text.h"
 #include "shell/webview2/webview2.webview.h"
 
 namespace nyxol::shell::webview2 {

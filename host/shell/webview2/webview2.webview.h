@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "base/result.h"
 #include "shell/page_server.h"
 #include "shell/shell.h"
 #include "shell/webview2/webview2.loader.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/win32/wide_text.h"
+#include "base/wide_text.h"
 #include "shell/webview2/webview2.shell.h"
 
 namespace nyxol::shell::webview2 {

@@ -1,22 +1,20 @@
-#include "app/webview_probe.h"
-
 #include <gtk/gtk.h>
 
+#include "shell/shell.h"
 #include "shell/webkitgtk/webkitgtk.loader.h"
 #include "shell/webkitgtk/webkitgtk.renderer.h"
 
-namespace nyxol::app {
+namespace nyxol::shell {
 
-void choose_webkit_renderer(posix::PosixPlatform& platform) {
-  if (shell::webkitgtk::choose_webkit_renderer()) {
-    platform.withhold_from_children(shell::webkitgtk::renderer_variable);
-  }
+std::vector<std::string> choose_webview_environment() {
+  if (webkitgtk::choose_webkit_renderer()) return {webkitgtk::renderer_variable};
+  return {};
 }
 
-bool webkit_runtime_starts() {
+bool webview_runtime_starts() {
   // WebKitGTK is opened here, not linked: a silent install or a handover never gets this far,
   // and so never loads it.
-  if (!shell::webkitgtk::load_webkitgtk()) return false;
+  if (!webkitgtk::load_webkitgtk()) return false;
   // gtk_init_check opens the display; it is safe to call again when the window is built.
   if (!gtk_init_check(nullptr, nullptr)) return false;
   // A web view made here only to be thrown away would start WebKit's network process and session
@@ -25,9 +23,9 @@ bool webkit_runtime_starts() {
   return true;
 }
 
-std::string webkit_runtime_failure() {
-  const Status& loaded = shell::webkitgtk::load_webkitgtk();
+std::string webview_runtime_failure() {
+  const Status& loaded = webkitgtk::load_webkitgtk();
   return loaded ? "no display could be opened" : loaded.error().message;
 }
 
-}  // namespace nyxol::app
+}  // namespace nyxol::shell

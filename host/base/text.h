@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace nyxol::core {
+namespace nyxol {
 
 // UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string utf16_to_utf8(std::u16string_view text);
@@ -32,4 +32,4 @@ std::string_view trim(std::string_view text);
 // ASCII letters lowered; everything else unchanged.
 std::string ascii_lower(std::string_view text);
 
-}  // namespace nyxol::core
+}  // namespace nyxol

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/platform.h"
+#include "base/result.h"
 
 namespace nyxol::json {
 

@@ -1,6 +1,6 @@
-#include "core/text.h"
+#include "base/text.h"
 
-namespace nyxol::core {
+namespace nyxol {
 
 namespace {
 constexpr char32_t replacement = 0xFFFD;
@@ -122,4 +122,4 @@ std::string ascii_lower(std::string_view text) {
   return out;
 }
 
-}  // namespace nyxol::core
+}  // namespace nyxol

@@ -1,11 +1,11 @@
-#include "core/json.h"
+#include "base/json.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <system_error>
 
-#include "core/text.h"
+#include "base/text.h"
 
 namespace nyxol::json {
 
@@ -189,7 +189,7 @@ class Reader {
       }
     }
     if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;  // unpaired surrogate
-    core::append_utf8(out, c);
+    append_utf8(out, c);
     return true;
   }
 
@@ -208,8 +208,8 @@ class Reader {
         if (!read_escape(out)) return false;
         continue;
       }
-      const core::DecodedChar d = core::decode_utf8(text_, pos_);
-      core::append_utf8(out, d.code_point);
+      const DecodedChar d = decode_utf8(text_, pos_);
+      append_utf8(out, d.code_point);
       pos_ += d.length;
     }
   }
@@ -261,7 +261,7 @@ std::string quote(std::string_view text) {
   static constexpr char hex[] = "0123456789abcdef";
   std::string out = "\"";
   for (std::size_t i = 0; i < text.size();) {
-    const core::DecodedChar d = core::decode_utf8(text, i);
+    const DecodedChar d = decode_utf8(text, i);
     i += d.length;
     switch (d.code_point) {
       case '"': out += "\\\""; break;
@@ -277,7 +277,7 @@ std::string quote(std::string_view text) {
           out += hex[d.code_point >> 4];
           out += hex[d.code_point & 0xF];
         } else {
-          core::append_utf8(out, d.code_point);
+          append_utf8(out, d.code_point);
         }
     }
   }

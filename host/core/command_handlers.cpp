@@ -1,0 +1,129 @@
+#include "core/command_handlers.h"
+
+#include "base/text.h"
+#include "core/facts.h"
+#include "core/install_dir_check.h"
+#include "core/install_run.h"
+#include "core/launch.h"
+#include "core/paths.h"
+#include "core/product.h"
+#include "core/version.h"
+
+namespace nyxol::core {
+
+namespace {
+
+Answer folder_answer(const std::optional<std::string>& folder) {
+  return Answer::value(folder ? json::quote(*folder) : "null");
+}
+
+std::optional<std::string> checked_folder(OsFamily rules, std::string_view text) {
+  auto checked = validate_install_dir(rules, text);
+  if (!checked) return std::nullopt;
+  return std::move(*checked);
+}
+
+// The deepest folder among `folder` and its ancestors that exists as a directory.
+std::optional<std::string> nearest_existing_directory(const platform::Platform& platform,
+                                                      std::string folder) {
+  std::optional<std::string> probe = std::move(folder);
+  while (probe) {
+    const auto attributes = platform.file_attributes(*probe);
+    if (attributes && attributes->is_directory) return probe;
+    probe = parent_path(platform.family(), *probe);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void setup_info(Context& c, const json::Value&, AnswerCallback done) {
+  SetupInfo info;
+  info.update = c.setup.update;
+  info.version = std::string(setup_version);
+  info.product = std::string(product_name);
+  info.language = user_language(c.platform);
+  info.default_dir = default_install_dir(c.platform);
+  info.existing = c.setup.existing;
+  info.launcher_running = is_launcher_running(c.platform);
+  info.required_mb = required_mb;
+  info.free_mb = free_space_mb(c.platform, info.default_dir);
+  info.has_payload = true;
+  info.finished = c.setup.finished();
+  done(Answer::value(to_json(info)));
+}
+
+void setup_ready(Context& c, const json::Value&, AnswerCallback done) {
+  c.host.show_window();
+  c.host.focus_window();
+  done(Answer::null());
+}
+
+void setup_free_space(Context& c, const json::Value& args, AnswerCallback done) {
+  const auto folder = checked_folder(c.platform.family(), args.find("dir")->as_string());
+  const auto free_mb = folder ? free_space_mb(c.platform, *folder) : std::nullopt;
+  done(Answer::value(free_mb ? std::to_string(*free_mb) : "null"));
+}
+
+void setup_pick_dir(Context& c, const json::Value& args, AnswerCallback done) {
+  const OsFamily family = c.platform.family();
+  std::optional<std::string> start;
+  if (auto folder = checked_folder(family, args.find("current")->as_string())) {
+    start = nearest_existing_directory(c.platform, std::move(*folder));
+  }
+  c.host.pick_folder(std::move(start), [family, done](std::optional<std::string> picked) {
+    if (!picked || picked->empty()) return done(folder_answer(std::nullopt));
+    if (ascii_lower(last_component(family, *picked)) == ascii_lower(product_name)) {
+      return done(folder_answer(picked));
+    }
+    done(folder_answer(join_path(family, *picked, product_name)));
+  });
+}
+
+void setup_install(Context& c, const json::Value& args, AnswerCallback done) {
+  const Result<InstallOptions> options = read_install_options(*args.find("options"));
+  if (!options) return done(Answer{Answer::Kind::bad_argument, options.error().message});
+  const auto checked = validate_install_dir(c.platform.family(), options->dir);
+  if (!checked) return done(Answer::rejection(checked.error().code));
+  if (c.setup.running.exchange(true)) return done(Answer::rejection("busy"));
+  start_form_run(c, *options, *checked);
+  done(Answer::null());
+}
+
+void setup_reset(Context& c, const json::Value&, AnswerCallback done) {
+  c.setup.reset();
+  done(Answer::null());
+}
+
+void setup_launch(Context& c, const json::Value&, AnswerCallback done) {
+  if (Status launched = launch_launcher(c); !launched) {
+    return done(Answer::rejection(launched.error().message));
+  }
+  done(Answer::null());
+}
+
+void setup_fallback(Context& c, const json::Value&, AnswerCallback done) {
+  hand_over_to_wizard(c);
+  done(Answer::null());
+}
+
+void setup_window(Context& c, const json::Value& args, AnswerCallback done) {
+  const std::string& action = args.find("action")->as_string();
+  if (action == "minimize") {
+    c.host.minimize_window();
+  } else if (action == "close") {
+    if (c.setup.request_close()) {
+      c.host.exit(0);
+    } else {
+      c.host.hide_window();
+    }
+  }
+  done(Answer::null());
+}
+
+void setup_exit(Context& c, const json::Value& args, AnswerCallback done) {
+  c.host.exit(static_cast<int>(args.find("code")->as_number()));
+  done(Answer::null());
+}
+
+}  // namespace nyxol::core

@@ -1,0 +1,46 @@
+#include "core/install_dir_check.h"
+
+#include "base/text.h"
+#include "core/paths.h"
+
+namespace nyxol::core {
+
+namespace {
+
+constexpr std::size_t folder_limit_bytes = 180;
+
+bool is_forbidden_in_folder(char32_t c) {
+  if (c <= 0x1F || (c >= 0x7F && c <= 0x9F)) return true;
+  return c == '"' || c == '*' || c == '<' || c == '>' || c == '?' || c == '|';
+}
+
+// True when something after the root is an ordinary name, not only "." and ".." parts.
+bool has_name_component(OsFamily family, std::string_view after_root) {
+  std::size_t start = 0;
+  while (start <= after_root.size()) {
+    std::size_t end = start;
+    while (end < after_root.size() && !is_separator(family, after_root[end])) ++end;
+    const std::string_view part = after_root.substr(start, end - start);
+    if (!part.empty() && part != "." && part != "..") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
+Result<std::string, FolderRefusal> validate_install_dir(OsFamily rules, std::string_view text) {
+  const std::string_view folder = trim(text);
+  if (folder.size() > folder_limit_bytes) return FolderRefusal{"too_long"};
+  for (std::size_t i = 0; i < folder.size();) {
+    const DecodedChar d = decode_utf8(folder, i);
+    if (is_forbidden_in_folder(d.code_point)) return FolderRefusal{"bad_name"};
+    i += d.length;
+  }
+  const PathRoot root = path_root(rules, folder);
+  if (!root.absolute) return FolderRefusal{"not_absolute"};
+  if (!has_name_component(rules, folder.substr(root.length))) return FolderRefusal{"drive_root"};
+  return std::string(folder);
+}
+
+}  // namespace nyxol::core

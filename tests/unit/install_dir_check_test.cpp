@@ -1,0 +1,77 @@
+#include "core/install_dir_check.h"
+
+#include <gtest/gtest.h>
+
+namespace nyxol::core {
+namespace {
+
+struct FolderCase {
+  platform::OsFamily rules;
+  std::string text;
+  std::string expected;  // the folder, or the refusal code
+};
+
+std::string repeat(std::string_view part, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += part;
+  return out;
+}
+
+std::string check(platform::OsFamily rules, const std::string& text) {
+  auto result = validate_install_dir(rules, text);
+  return result ? *result : result.error().code;
+}
+
+TEST(ValidateInstallDir, RefusesWithTheFirstCodeThatApplies) {
+  using enum platform::OsFamily;
+  const std::string long_name(177, 'a');
+  const FolderCase cases[] = {
+      {windows, "  C:\\Games\\Nyxol \t\u3000", "C:\\Games\\Nyxol"},
+      {windows, "C:/Games/Nyxol", "C:/Games/Nyxol"},
+      {windows, "C:\\a:b", "C:\\a:b"},
+      {windows, "\\\\server\\share\\Nyxol", "\\\\server\\share\\Nyxol"},
+      {windows, "\\\\.\\C:\\Nyxol", "\\\\.\\C:\\Nyxol"},
+      {windows, "C:\\" + long_name, "C:\\" + long_name},
+      {windows, "C:\\" + long_name + "b", "too_long"},
+      {windows, "C:\\" + repeat("\xD0\x96", 88) + "a", "C:\\" + repeat("\xD0\x96", 88) + "a"},
+      {windows, "C:\\" + repeat("\xD0\x96", 89), "too_long"},
+      {windows, "C:\\|" + long_name, "too_long"},
+      {windows, "C:\\Ga|mes", "bad_name"},
+      {windows, "C:\\Games\x01", "bad_name"},
+      {windows, "C:\\Ga\xC2\x85mes", "bad_name"},
+      {windows, "C:\\a\x7f", "bad_name"},
+      {windows, "C:\\a\"b", "bad_name"},
+      {windows, "C:\\a*", "bad_name"},
+      {windows, "C:\\<a>", "bad_name"},
+      {windows, "\\\\?\\C:\\x", "bad_name"},
+      {windows, "rel|ative", "bad_name"},
+      {windows, "", "not_absolute"},
+      {windows, "   ", "not_absolute"},
+      {windows, "Games\\Nyxol", "not_absolute"},
+      {windows, "\\Games", "not_absolute"},
+      {windows, "C:Games", "not_absolute"},
+      {windows, "/home/ana", "not_absolute"},
+      {windows, "C:\\", "drive_root"},
+      {windows, "C:/", "drive_root"},
+      {windows, "C:\\.\\..\\\\", "drive_root"},
+      {windows, "\\\\server\\share", "drive_root"},
+      {windows, "\\\\server\\share\\", "drive_root"},
+      {windows, "C:\\..\\x", "C:\\..\\x"},
+      {posix, " /home/ana/Nyxol ", "/home/ana/Nyxol"},
+      {posix, "/" + repeat("a", 179), "/" + repeat("a", 179)},
+      {posix, "/" + repeat("a", 180), "too_long"},
+      {posix, "/a|b", "bad_name"},
+      {posix, "home/ana", "not_absolute"},
+      {posix, "~/Nyxol", "not_absolute"},
+      {posix, "C:\\Games", "not_absolute"},
+      {posix, "/", "drive_root"},
+      {posix, "//", "drive_root"},
+      {posix, "/./..", "drive_root"},
+  };
+  for (const FolderCase& c : cases) {
+    EXPECT_EQ(check(c.rules, c.text), c.expected) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace nyxol::core

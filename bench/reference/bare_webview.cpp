@@ -18,9 +18,9 @@ std::map<std::string, std::string> files;  // "/setup.html" → its bytes
 
 const char* media_type(const std::string& path) {
   static const std::map<std::string, const char*> types{
-      {".html", "text/html"}, {".js", "text/javascript"}, {".css", "text/css"},
-      {".woff2", "font/woff2"}, {".png", "image/png"},     {".webp", "image/webp"},
-      {".svg", "image/svg+xml"}, {".ico", "image/x-icon"}, {".json", "application/json"}};
+      {".html", "text/html"},    {".js", "text/javascript"}, {".css", "text/css"},
+      {".woff2", "font/woff2"},  {".png", "image/png"},      {".webp", "image/webp"},
+      {".svg", "image/svg+xml"}, {".ico", "image/x-icon"},   {".json", "application/json"}};
   const auto found = types.find(fs::path(path).extension().string());
   return found == types.end() ? "application/octet-stream" : found->second;
 }
@@ -66,8 +66,9 @@ int main(int argc, char** argv) {
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   webkit_user_content_manager_add_script(
-      content, webkit_user_script_new(painted_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+      content,
+      webkit_user_script_new(painted_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
   webkit_user_content_manager_register_script_message_handler(content, "painted");
   // The page's intro plays sound at once, as it does in the setup.
   WebKitWebsitePolicies* policies =

@@ -11,9 +11,8 @@ int main() {
   using Clock = std::chrono::steady_clock;
   const auto files = nyxol::assets::page_files();
   if (files.empty()) return 1;
-  const auto largest = std::max_element(files.begin(), files.end(), [](const auto& a, const auto& b) {
-    return a.size < b.size;
-  });
+  const auto largest = std::max_element(
+      files.begin(), files.end(), [](const auto& a, const auto& b) { return a.size < b.size; });
   nyxol::shell::PageServer server(files, nyxol::shell::make_style_nonce());
 
   constexpr int rounds = 200;

@@ -17,8 +17,8 @@
 #include "core/install_run.h"
 #include "core/launch.h"
 #include "core/product.h"
-#include "core/version.h"
 #include "core/setup.h"
+#include "core/version.h"
 #include "shell/shell.h"
 #include "shell/window_icon.h"
 
@@ -87,8 +87,7 @@ void recover_from_content_crash(ContentCrashPolicy& policy, core::Context& conte
       log_line(context.log, "the web view's content process ended again");
       core::hand_over_to_wizard(context);
       return;
-    case CrashResponse::ignore:
-      return;
+    case CrashResponse::ignore: return;
   }
 }
 
@@ -151,10 +150,9 @@ void run_window_mode(platform::Platform& platform, const core::Payload& payload,
 
   shell->set_command_router(
       [&context](std::string_view command, const json::Value& args, shell::Responder respond) {
-        core::invoke_command(context, command, args,
-                             [respond = std::move(respond)](core::Answer answer) {
-                               respond(to_reply(answer));
-                             });
+        core::invoke_command(
+            context, command, args,
+            [respond = std::move(respond)](core::Answer answer) { respond(to_reply(answer)); });
       });
   // A close request during a run hides the window; the end of the run then ends the setup.
   shell->set_close_handler([&setup, &shell = *shell] {

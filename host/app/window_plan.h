@@ -11,7 +11,7 @@ namespace nyxol::app {
 
 struct WindowPlan {
   std::string page;
-  double width = 0;   // logical pixels
+  double width = 0;  // logical pixels
   double height = 0;
 };
 

@@ -152,10 +152,14 @@ class Reader {
     for (int i = 0; i < 4; ++i) {
       const char h = text_[pos_++];
       out <<= 4;
-      if (h >= '0' && h <= '9') out |= static_cast<char32_t>(h - '0');
-      else if (h >= 'a' && h <= 'f') out |= static_cast<char32_t>(h - 'a' + 10);
-      else if (h >= 'A' && h <= 'F') out |= static_cast<char32_t>(h - 'A' + 10);
-      else return fail("bad \\u escape");
+      if (h >= '0' && h <= '9')
+        out |= static_cast<char32_t>(h - '0');
+      else if (h >= 'a' && h <= 'f')
+        out |= static_cast<char32_t>(h - 'a' + 10);
+      else if (h >= 'A' && h <= 'F')
+        out |= static_cast<char32_t>(h - 'A' + 10);
+      else
+        return fail("bad \\u escape");
     }
     return true;
   }

@@ -16,7 +16,9 @@ inline std::wstring to_wide(std::string_view utf8) {
   return std::wstring(text.begin(), text.end());
 }
 
-inline std::u16string to_u16(std::wstring_view wide) { return std::u16string(wide.begin(), wide.end()); }
+inline std::u16string to_u16(std::wstring_view wide) {
+  return std::u16string(wide.begin(), wide.end());
+}
 
 inline std::string to_utf8(std::wstring_view wide) { return utf16_to_utf8(to_u16(wide)); }
 

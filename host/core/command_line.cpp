@@ -78,8 +78,8 @@ std::string build_installer_args(std::string_view tail) {
   if (rest.starts_with("/ARGS")) {
     // Everything after "/ARGS" is dropped but the last folder word, which may hold blanks.
     const std::size_t last_folder = rest.rfind(" /D=");
-    closing = last_folder == std::string_view::npos ? std::string_view{}
-                                                    : rest.substr(last_folder + 1);
+    closing =
+        last_folder == std::string_view::npos ? std::string_view{} : rest.substr(last_folder + 1);
   }
 
   std::string args = silent ? "" : "/S";

@@ -34,8 +34,8 @@ void invoke_command(Context& context, std::string_view name, const json::Value& 
                     AnswerCallback done) {
   const CommandSpec* command = find_command(name);
   if (!command) {
-    return done(Answer{Answer::Kind::unknown_command,
-                       "unknown command `" + std::string(name) + "`"});
+    return done(
+        Answer{Answer::Kind::unknown_command, "unknown command `" + std::string(name) + "`"});
   }
   if (Status checked = check_arguments(*command, args); !checked) {
     return done(Answer{Answer::Kind::bad_argument, checked.error().message});

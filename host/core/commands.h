@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/json.h"
 #include "core/command_arguments.h"
 #include "core/context.h"
-#include "base/json.h"
 
 namespace nyxol::core {
 

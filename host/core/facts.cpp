@@ -1,9 +1,9 @@
 #include "core/facts.h"
 
+#include "base/text.h"
 #include "core/paths.h"
 #include "core/product.h"
 #include "core/registry_text.h"
-#include "base/text.h"
 
 namespace nyxol::core {
 
@@ -27,7 +27,8 @@ std::string user_language(const platform::Platform& platform) {
 }
 
 std::optional<ExistingInstall> read_existing_install(const platform::Platform& platform) {
-  std::optional<std::string> version = read_registry_text(platform, uninstall_key, "DisplayVersion");
+  std::optional<std::string> version =
+      read_registry_text(platform, uninstall_key, "DisplayVersion");
   if (!version) return std::nullopt;
   std::string folder;
   if (const auto location = read_registry_text(platform, uninstall_key, "InstallLocation")) {

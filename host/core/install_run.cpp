@@ -95,8 +95,9 @@ void start_update_run(Context& context, const std::string& installer_args) {
 
 void start_install_run(Context& context, std::string argument_text,
                        std::optional<std::string> folder) {
-  const bool started = context.platform.start_thread(
-      [context, argument_text, folder]() mutable { install_worker(context, argument_text, folder); });
+  const bool started = context.platform.start_thread([context, argument_text, folder]() mutable {
+    install_worker(context, argument_text, folder);
+  });
   // Without a worker the run can never end by itself; end it now as one that could not start.
   if (!started) {
     log_line(context.log, "the run's thread could not be started");
@@ -118,7 +119,8 @@ void install_worker(Context context, const std::string& argument_text,
     return;
   }
 
-  log_line(context.log, "payload command line: " + payload_command_line(*payload_file, argument_text));
+  log_line(context.log,
+           "payload command line: " + payload_command_line(*payload_file, argument_text));
   const std::int64_t start_time = platform.precise_system_time();
   auto process = spawn_payload(platform, *payload_file, argument_text);
   if (!process) {
@@ -160,8 +162,8 @@ void install_worker(Context context, const std::string& argument_text,
 void finish_run(Context& context, const std::optional<std::string>& folder, bool ok,
                 std::int32_t code) {
   const FinishedEvent event{ok, code, folder};
-  log_line(context.log, ok ? std::string("run succeeded")
-                           : "run failed with code " + std::to_string(code));
+  log_line(context.log,
+           ok ? std::string("run succeeded") : "run failed with code " + std::to_string(code));
   context.setup.store_finished(event);
   context.host.emit(finished_channel, to_json(event));
 

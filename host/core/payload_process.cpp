@@ -14,9 +14,9 @@ namespace {
 constexpr std::string_view payload_file_name = "nyxol-launcher-installer.exe";
 
 std::string payload_folder(const platform::Platform& platform) {
-  return join_path(platform.family(), platform.temp_folder(),
-                   std::string(setup_file_stem) + "-" +
-                       std::to_string(platform.current_process_id()));
+  return join_path(
+      platform.family(), platform.temp_folder(),
+      std::string(setup_file_stem) + "-" + std::to_string(platform.current_process_id()));
 }
 
 }  // namespace

@@ -19,7 +19,9 @@ class ObjectWriter {
   ObjectWriter& text(std::string_view key, std::string_view value) {
     return raw(key, json::quote(value));
   }
-  ObjectWriter& flag(std::string_view key, bool value) { return raw(key, value ? "true" : "false"); }
+  ObjectWriter& flag(std::string_view key, bool value) {
+    return raw(key, value ? "true" : "false");
+  }
   ObjectWriter& integer(std::string_view key, std::int64_t value) {
     return raw(key, std::to_string(value));
   }
@@ -61,8 +63,7 @@ std::string to_json(const SetupInfo& record) {
       .text("product", record.product)
       .text("language", record.language)
       .text("defaultDir", record.default_dir)
-      .optional("existing", record.existing,
-                [](const ExistingInstall& e) { return to_json(e); })
+      .optional("existing", record.existing, [](const ExistingInstall& e) { return to_json(e); })
       .flag("launcherRunning", record.launcher_running)
       .integer("requiredMb", record.required_mb)
       .optional("freeMb", record.free_mb, [](std::int64_t mb) { return std::to_string(mb); })

@@ -5,8 +5,9 @@
 // setup runs under WebKitGTK). Tests use a fake that records what the core asks.
 //
 // Text conventions: every text here is UTF-8, with two exceptions that carry raw UTF-16 so that the
-// host converts them by its own rules (base/text.h) (unpaired surrogates become U+FFFD): the process command
-// line and registry string data. Paths are native path texts in UTF-8 (backslashes on Windows).
+// host converts them by its own rules (base/text.h) (unpaired surrogates become U+FFFD): the
+// process command line and registry string data. Paths are native path texts in UTF-8 (backslashes
+// on Windows).
 #pragma once
 
 #include <chrono>
@@ -29,7 +30,8 @@ namespace nyxol::platform {
 // rules and the launcher's file name (see core/paths.h).
 enum class OsFamily { windows, posix };
 
-// ---- Registry (per user, HKEY_CURRENT_USER; on Linux a per-user store under $XDG_CONFIG_HOME) ----
+// ---- Registry (per user, HKEY_CURRENT_USER; on Linux a per-user store under $XDG_CONFIG_HOME)
+// ----
 
 enum class RegistryValueType { string, expandable_string, multi_string, other };
 

@@ -19,10 +19,10 @@ struct MediaType {
 };
 
 constexpr std::array media_types{
-    MediaType{".html", "text/html"},         MediaType{".js", "text/javascript"},
-    MediaType{".css", "text/css"},           MediaType{".woff2", "font/woff2"},
-    MediaType{".webp", "image/webp"},        MediaType{".png", "image/png"},
-    MediaType{".ico", "image/x-icon"},       MediaType{".svg", "image/svg+xml"},
+    MediaType{".html", "text/html"},        MediaType{".js", "text/javascript"},
+    MediaType{".css", "text/css"},          MediaType{".woff2", "font/woff2"},
+    MediaType{".webp", "image/webp"},       MediaType{".png", "image/png"},
+    MediaType{".ico", "image/x-icon"},      MediaType{".svg", "image/svg+xml"},
     MediaType{".json", "application/json"},
 };
 

@@ -26,8 +26,8 @@ constexpr int launcher_chunks = 25;
 constexpr auto launcher_patience = 5s;
 // The launcher, the uninstaller and the shortcuts (desktops start only executable entries).
 constexpr fs::perms executable_permissions = fs::perms::owner_all | fs::perms::group_read |
-                                  fs::perms::group_exec | fs::perms::others_read |
-                                  fs::perms::others_exec;
+                                             fs::perms::group_exec | fs::perms::others_read |
+                                             fs::perms::others_exec;
 
 Outcome failure(const std::string& what, const fs::path& path, std::error_code error) {
   return {kFailed, "cannot " + what + " " + path.string() + ": " + error.message()};
@@ -166,7 +166,7 @@ Outcome install(const InstallRequest& request, const InstallContext& context,
   fs::create_directories(layout.dir, error);
   if (error) return failure("create", layout.dir, error);
   if ((error = write_launcher(layout.launcher, context.launcher_bytes, context.piece_pause,
-                               progress))) {
+                              progress))) {
     return failure("write", layout.launcher, error);
   }
   error = replace_file(

@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
   std::error_code error;
   const fs::path self = fs::read_symlink("/proc/self/exe", error);
   if (error) {
-    std::fprintf(stderr, "%s: cannot find its own file: %s\n", program_name, error.message().c_str());
+    std::fprintf(stderr, "%s: cannot find its own file: %s\n", program_name,
+                 error.message().c_str());
     return kFailed;
   }
   const InstallContext context{

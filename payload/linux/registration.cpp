@@ -63,7 +63,8 @@ std::error_code register_installation(const RegistryStore& store, const InstallL
 }
 
 std::optional<std::filesystem::path> registered_install_dir(const RegistryStore& store) {
-  if (auto folder = read_folder_value(store, core::uninstall_key, "InstallLocation")) return *folder;
+  if (auto folder = read_folder_value(store, core::uninstall_key, "InstallLocation"))
+    return *folder;
   if (auto folder = read_folder_value(store, core::product_key, "")) return *folder;
   return std::nullopt;
 }

@@ -172,7 +172,8 @@ TEST_F(LinuxInstallerTest, UninstallerKeepsTheUsersOwnFilesAndWhatBelongsToAnoth
   EXPECT_EQ(read_file(folder() / "notes.txt"), "mine\n");
   EXPECT_TRUE(fs::exists(menu_shortcut()));
   EXPECT_TRUE(fs::exists(desktop_shortcut()));
-  EXPECT_EQ(registry_text(core::uninstall_key, "InstallLocation"), (temp_ / "Other Folder").string());
+  EXPECT_EQ(registry_text(core::uninstall_key, "InstallLocation"),
+            (temp_ / "Other Folder").string());
 }
 
 struct RefusalCase {

@@ -89,15 +89,36 @@ TEST(JsonParse, LoneSurrogateEscapeBecomesReplacementCharacter) {
   ASSERT_TRUE(value.ok());
   EXPECT_EQ(value->as_array()[0].as_string(), "\xEF\xBF\xBDx");
   EXPECT_EQ(value->as_array()[1].as_string(), "\xEF\xBF\xBD");
-  EXPECT_EQ(value->as_array()[2].as_string(), "\xEF\xBF\xBD" "A");
+  EXPECT_EQ(value->as_array()[2].as_string(),
+            "\xEF\xBF\xBD"
+            "A");
 }
 
 TEST(JsonParse, RefusesMalformedText) {
   const std::string deep(1000, '[');
   const char* cases[] = {
-      "", "{", "{\"a\"}", "{\"a\":1,}", "[1,]", "[1 2]", "01", "1.", "-", "1e", "+1", ".5",
-      "tru", "nul", "\"unterminated", "\"bad \\q escape\"", "\"\\u12G4\"", "\"raw\ncontrol\"",
-      "{} {}", "{a:1}", "1e999", "'single'",
+      "",
+      "{",
+      "{\"a\"}",
+      "{\"a\":1,}",
+      "[1,]",
+      "[1 2]",
+      "01",
+      "1.",
+      "-",
+      "1e",
+      "+1",
+      ".5",
+      "tru",
+      "nul",
+      "\"unterminated",
+      "\"bad \\q escape\"",
+      "\"\\u12G4\"",
+      "\"raw\ncontrol\"",
+      "{} {}",
+      "{a:1}",
+      "1e999",
+      "'single'",
   };
   for (const char* text : cases) {
     EXPECT_FALSE(parse(text).ok()) << text;
@@ -106,7 +127,9 @@ TEST(JsonParse, RefusesMalformedText) {
 }
 
 TEST(JsonWrite, WholeNumbersAsIntegersAndCompactly) {
-  const Value value(Object{{"mb", Value(4096)}, {"f", Value(0.25)}, {"s", Value("x")},
+  const Value value(Object{{"mb", Value(4096)},
+                           {"f", Value(0.25)},
+                           {"s", Value("x")},
                            {"l", Value(Array{Value(nullptr), Value(true)})}});
   EXPECT_EQ(write(value), R"({"mb":4096,"f":0.25,"s":"x","l":[null,true]})");
 }

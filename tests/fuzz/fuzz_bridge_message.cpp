@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const json::Value* channel = event.find("event");
   FUZZ_CHECK(channel && channel->is(json::Type::string) && channel->as_string() == call->command,
              "an event names its channel");
-  FUZZ_CHECK(event.find("payload") && json::write(*event.find("payload")) == json::write(call->args),
-             "an event carries its payload");
+  FUZZ_CHECK(
+      event.find("payload") && json::write(*event.find("payload")) == json::write(call->args),
+      "an event carries its payload");
   return 0;
 }

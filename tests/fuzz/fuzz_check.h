@@ -10,12 +10,12 @@
 #include <string_view>
 
 // A broken property is a finding like a crash: report it and abort, so libFuzzer keeps the input.
-#define FUZZ_CHECK(condition, what)                                                   \
-  do {                                                                                \
-    if (!(condition)) {                                                               \
+#define FUZZ_CHECK(condition, what)                                                     \
+  do {                                                                                  \
+    if (!(condition)) {                                                                 \
       std::fprintf(stderr, "property broken at %s:%d: %s\n", __FILE__, __LINE__, what); \
-      std::abort();                                                                   \
-    }                                                                                 \
+      std::abort();                                                                     \
+    }                                                                                   \
   } while (false)
 
 namespace nyxol::fuzz {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/command_line.h"
 #include "base/text.h"
+#include "core/command_line.h"
 #include "fuzz_check.h"
 
 namespace {
@@ -64,7 +64,8 @@ void check_tail(std::string_view tail) {
   const std::vector<std::string_view> listed = scanned_words(args);
   FUZZ_CHECK(has_word(listed, "/S"), "installer_args always holds /S");
   FUZZ_CHECK(!has_word(listed, "/P"), "installer_args never holds /P");
-  FUZZ_CHECK(listed.size() == scanned.size() + (has_word(scanned, "/S") || has_word(scanned, "/P") ? 0 : 1),
+  FUZZ_CHECK(listed.size() ==
+                 scanned.size() + (has_word(scanned, "/S") || has_word(scanned, "/P") ? 0 : 1),
              "every scanned word is kept, and /S is added only when missing");
   if (!switches.silent && !switches.p) {
     FUZZ_CHECK(args.starts_with("/S"), "an added /S comes first");

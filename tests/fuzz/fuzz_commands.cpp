@@ -12,13 +12,13 @@
 #include <string>
 #include <string_view>
 
+#include "base/text.h"
 #include "core/commands.h"
 #include "core/context.h"
 #include "core/facts.h"
 #include "core/paths.h"
 #include "core/product.h"
 #include "core/setup.h"
-#include "base/text.h"
 #include "fakes/fake_host.h"
 #include "fakes/fake_platform.h"
 #include "fuzz_check.h"
@@ -94,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else if (name == "setup_install") {
     FUZZ_CHECK(is_install_refusal(answer.text), "setup_install refuses with a known code");
     if (answer.text == "busy") FUZZ_CHECK(was_running, "busy only while a run holds the flag");
-    if (answer.text != "busy") FUZZ_CHECK(setup.running == was_running, "a refusal changes nothing");
+    if (answer.text != "busy")
+      FUZZ_CHECK(setup.running == was_running, "a refusal changes nothing");
   } else {
     FUZZ_CHECK(name == "setup_launch" && !answer.text.empty(), "only setup_launch also refuses");
   }

@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/install_dir_check.h"
-#include "core/product.h"
-#include "core/paths.h"
 #include "base/text.h"
+#include "core/install_dir_check.h"
+#include "core/paths.h"
+#include "core/product.h"
 #include "fuzz_check.h"
 
 namespace {
@@ -38,8 +38,7 @@ void check(OsFamily rules, std::string_view text) {
   if (rules == OsFamily::posix) FUZZ_CHECK(folder.starts_with('/'), "a POSIX folder starts at /");
 
   const auto again = core::validate_install_dir(rules, folder);
-  FUZZ_CHECK(again && *again == folder,
-             "an accepted folder is accepted again unchanged");
+  FUZZ_CHECK(again && *again == folder, "an accepted folder is accepted again unchanged");
 
   std::string current = folder;
   for (std::size_t steps = 0;; ++steps) {

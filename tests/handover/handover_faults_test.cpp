@@ -67,11 +67,14 @@ TEST_F(HandoverFaults, EachHandoverLeavesALogThatExplainsItAndKeepsThePreviousOn
     std::int32_t code;
     std::vector<std::string> lines;
   } cases[] = {
-      {"/S /EXIT=0", 0,
+      {"/S /EXIT=0",
+       0,
        {"NyxolLauncher setup 0.5.0, started ", "arguments: /S /EXIT=0",
-        "direct handover: switch /S", "payload command line: \"", "nyxol-launcher-installer.exe\" /S /EXIT=0",
-        "payload exit code 0 after ", "setup exit code 0"}},
-      {"/EXIT=6", 6,
+        "direct handover: switch /S", "payload command line: \"",
+        "nyxol-launcher-installer.exe\" /S /EXIT=0", "payload exit code 0 after ",
+        "setup exit code 0"}},
+      {"/EXIT=6",
+       6,
        {"web view runtime: no display could be opened", "direct handover: no web view runtime",
         "payload exit code 6 after ", "setup exit code 6"}},
   };
@@ -96,7 +99,8 @@ TEST_F(HandoverFaults, TwoSetupsAtOnceKeepTheirPayloadsApart) {
   for (int i = 0; i < 2; ++i) {
     const fs::path record = sandbox / ("record-" + std::to_string(i) + ".txt");
     environment.set("NYXOL_HANDOVER_RECORD", native_path(record.string()));
-    const std::string tail = "/S /EXIT=" + std::to_string(10 + i) + " /HOLD=" + native_path(release.string());
+    const std::string tail =
+        "/S /EXIT=" + std::to_string(10 + i) + " /HOLD=" + native_path(release.string());
     const std::string program = native_path(probe_setup);
     auto child = platform.spawn({program, tail, "\"" + program + "\" " + tail});
     ASSERT_TRUE(child);
@@ -137,14 +141,14 @@ TEST_F(HandoverFaults, APlantedLinkInPlaceOfTheLogIsNotFollowed) {
 // the setup ends with 1, and the log says why in the system's words.
 TEST_F(HandoverFaults, ATemporaryFolderThatFillsUpStartsNothing) {
   // The limit counts 512-byte blocks; the log's few lines fit, the payload does not.
-  const std::string command = "ulimit -f 16; trap '' XFSZ; exec '" + std::string(probe_setup) +
-                              "' '/S /EXIT=4'";
+  const std::string command =
+      "ulimit -f 16; trap '' XFSZ; exec '" + std::string(probe_setup) + "' '/S /EXIT=4'";
   const int status = std::system(("sh -c \"" + command + "\"").c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_FALSE(fs::exists(sandbox / "record.txt"));
-  expect_in_order(log(), {"direct handover: switch /S", "payload not written: ",
-                          "setup exit code 1"});
+  expect_in_order(log(),
+                  {"direct handover: switch /S", "payload not written: ", "setup exit code 1"});
   EXPECT_NE(log().find("File too large"), std::string::npos) << log();
 }
 

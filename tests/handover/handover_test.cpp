@@ -33,7 +33,8 @@ constexpr const char* webview_variables[] = {
 };
 
 bool wait_until_gone(const fs::path& path) {
-  for (int i = 0; i < 300 && fs::exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (int i = 0; i < 300 && fs::exists(path); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   return !fs::exists(path);
 }
 
@@ -70,8 +71,8 @@ TEST_F(HandoverTest, TheTailReachesThePayloadUnchangedAndItsExitCodeIsTheSetups)
       {"/S /D=" + folder, 0},
       {"/S /EXIT=7 /NODESKTOP /D=" + folder, 7},
       {"/S   /EXIT=2", 2},
-      {"", 0},                   // no switches and no web view: the payload's own wizard
-      {"/UPDATE /EXIT=3", 3},    // update mode without a web view
+      {"", 0},                 // no switches and no web view: the payload's own wizard
+      {"/UPDATE /EXIT=3", 3},  // update mode without a web view
       {"/s /EXIT=4 \"quoted\"", 4},
       {"/S /D=" + folder + " Игры 遊戲", 0},  // text beyond ASCII survives both conversions
   };
@@ -131,7 +132,8 @@ TEST_F(HandoverTest, ASilentInstallLandsInTheGivenFolderAndRegisters) {
   EXPECT_TRUE(wait_until_gone(folder));
   EXPECT_FALSE(core::read_registry_text(platform, core::uninstall_key, "DisplayVersion"));
   EXPECT_FALSE(core::read_registry_text(platform, core::product_key, ""));
-  for (const fs::path& shortcut : shortcut_files(sandbox)) EXPECT_FALSE(fs::exists(shortcut)) << shortcut;
+  for (const fs::path& shortcut : shortcut_files(sandbox))
+    EXPECT_FALSE(fs::exists(shortcut)) << shortcut;
 }
 
 #ifndef _WIN32

@@ -15,8 +15,8 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "platform/win32/win32_platform.h"
 #include "base/wide_text.h"
+#include "platform/win32/win32_platform.h"
 #else
 #include <cstdlib>
 
@@ -46,7 +46,8 @@ inline std::string native_path(const std::string& path) {
 #ifdef _WIN32
   if (path.empty() || path[0] != '/') return path;
   std::string windows = "Z:" + path;
-  for (char& c : windows) if (c == '/') c = '\\';
+  for (char& c : windows)
+    if (c == '/') c = '\\';
   return windows;
 #else
   return path;
@@ -64,9 +65,13 @@ inline void set_variable(const std::string& name, const std::optional<std::strin
   // The C runtime's copy first: "NAME=" removes the variable there and from the system's block,
   // so an empty value is set in the system's block only afterwards.
   _putenv((name + "=" + value.value_or("")).c_str());
-  SetEnvironmentVariableW(win32::to_wide(name).c_str(), value ? win32::to_wide(*value).c_str() : nullptr);
+  SetEnvironmentVariableW(win32::to_wide(name).c_str(),
+                          value ? win32::to_wide(*value).c_str() : nullptr);
 #else
-  if (value) ::setenv(name.c_str(), value->c_str(), 1); else ::unsetenv(name.c_str());
+  if (value)
+    ::setenv(name.c_str(), value->c_str(), 1);
+  else
+    ::unsetenv(name.c_str());
 #endif
 }
 
@@ -136,9 +141,11 @@ class ScopedEnvironment {
 };
 
 // Starts a program the way a user or a script does, with this exact argument text, and waits.
-inline std::optional<std::int32_t> run_program(platform::Platform& platform, const std::string& program,
+inline std::optional<std::int32_t> run_program(platform::Platform& platform,
+                                               const std::string& program,
                                                const std::string& text) {
-  platform::ProcessStart start{program, text, "\"" + program + "\"" + (text.empty() ? "" : " " + text)};
+  platform::ProcessStart start{program, text,
+                               "\"" + program + "\"" + (text.empty() ? "" : " " + text)};
   auto child = platform.spawn(start);
   if (!child) return std::nullopt;
   return (*child)->wait();
@@ -159,8 +166,8 @@ inline std::map<std::string, std::string> read_record(const fs::path& file) {
 inline std::vector<fs::path> shortcut_files(const fs::path& sandbox) {
 #ifdef _WIN32
   (void)sandbox;
-  const fs::path programs = fs::path(current_variable("APPDATA").value_or("")) / "Microsoft" / "Windows" /
-                            "Start Menu" / "Programs";
+  const fs::path programs = fs::path(current_variable("APPDATA").value_or("")) / "Microsoft" /
+                            "Windows" / "Start Menu" / "Programs";
   return {programs / "NyxolLauncher.lnk"};
 #else
   return {sandbox / "data" / "applications" / "nyxol-launcher.desktop",

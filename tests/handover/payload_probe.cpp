@@ -15,8 +15,8 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "core/command_line.h"
 #include "base/text.h"
+#include "core/command_line.h"
 #else
 #include <unistd.h>
 

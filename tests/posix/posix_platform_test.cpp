@@ -37,11 +37,17 @@ class ScopedEnvironment {
       const char* old = std::getenv(name);
       saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
     }
-    if (value) ::setenv(name, value, 1); else ::unsetenv(name);
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
   }
   ~ScopedEnvironment() {
     for (auto& [name, value] : saved_) {
-      if (value) ::setenv(name.c_str(), value->c_str(), 1); else ::unsetenv(name.c_str());
+      if (value)
+        ::setenv(name.c_str(), value->c_str(), 1);
+      else
+        ::unsetenv(name.c_str());
     }
   }
 
@@ -65,7 +71,8 @@ TEST(PosixCommandLine, ArgumentsAreJoinedBehindTheQuotedProgramPath) {
   const Case cases[] = {
       {{"/opt/setup"}, "\"/opt/setup\""},
       {{"/opt/my setup/setup", "/S"}, "\"/opt/my setup/setup\" /S"},
-      {{"./setup", "/S", "/D=/home/ana/Nyxol Launcher"}, "\"./setup\" /S /D=/home/ana/Nyxol Launcher"},
+      {{"./setup", "/S", "/D=/home/ana/Nyxol Launcher"},
+       "\"./setup\" /S /D=/home/ana/Nyxol Launcher"},
       {{"setup", "/S", "/D=/home/ana/My", "Games"}, "\"setup\" /S /D=/home/ana/My Games"},
       {{}, ""},
   };
@@ -148,7 +155,8 @@ TEST(PosixProcessList, NamesComeFromTheExecutableThenTheFirstArgumentThenTheComm
 
   auto names = running_image_names(proc.path());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"kthreadd", "nyxol-launcher", "nyxol-launcher", "other-user-app"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"kthreadd", "nyxol-launcher", "nyxol-launcher",
+                                             "other-user-app"}));
 }
 
 TEST(PosixProcessList, ARunningProgramIsListedUntilItEnds) {
@@ -254,7 +262,8 @@ TEST_F(PosixSpawnTest, StartFailuresAreErrorsNamingTheProgram) {
   for (fs::path program : {temp / "missing", temp / "not-executable", temp.path()}) {
     auto child = platform.spawn({program.native(), "/S", {}});
     ASSERT_FALSE(child) << program;
-    EXPECT_NE(child.error().message.find(program.native()), std::string::npos) << child.error().message;
+    EXPECT_NE(child.error().message.find(program.native()), std::string::npos)
+        << child.error().message;
   }
 }
 
@@ -285,8 +294,9 @@ TEST_F(PosixSpawnTest, ChildrenInheritTheEnvironmentWithoutRemovedOrWithheldVari
 
 TEST_F(PosixSpawnTest, ADetachedLaunchRunsInItsWorkingFolderWithNoArguments) {
   fs::create_directories(temp / "Nyxol Launcher");
-  fs::path launcher = write_script(temp / "Nyxol Launcher" / "nyxol-launcher",
-                                   "printf '%s|%s' \"$(pwd)\" \"$#\" > ../launched.tmp && mv ../launched.tmp ../launched");
+  fs::path launcher = write_script(
+      temp / "Nyxol Launcher" / "nyxol-launcher",
+      "printf '%s|%s' \"$(pwd)\" \"$#\" > ../launched.tmp && mv ../launched.tmp ../launched");
   ASSERT_TRUE(platform.launch_detached(launcher.native(), (temp / "Nyxol Launcher").native()));
   EXPECT_EQ(await_file(temp / "launched"), (temp / "Nyxol Launcher").native() + "|0");
   // The refusal is the system's text alone: the page shows it as it is.
@@ -320,10 +330,13 @@ TEST(PosixPrivateFolder, AnExistingFolderIsReusedOnlyWhenItIsTheUsersOwn) {
   EXPECT_EQ(mode_of(temp / "own-open"), 0700u);
   EXPECT_TRUE(fs::exists(temp / "own-open" / "left-over"));
 
-  EXPECT_EQ(error_code_of(create_private_directories((temp / "link").native())), std::errc::too_many_symbolic_link_levels);
-  EXPECT_EQ(error_code_of(create_private_directories((temp / "dangling-link").native())), std::errc::too_many_symbolic_link_levels);
+  EXPECT_EQ(error_code_of(create_private_directories((temp / "link").native())),
+            std::errc::too_many_symbolic_link_levels);
+  EXPECT_EQ(error_code_of(create_private_directories((temp / "dangling-link").native())),
+            std::errc::too_many_symbolic_link_levels);
   EXPECT_FALSE(fs::exists(temp / "nowhere"));
-  EXPECT_EQ(error_code_of(create_private_directories((temp / "file").native())), std::errc::not_a_directory);
+  EXPECT_EQ(error_code_of(create_private_directories((temp / "file").native())),
+            std::errc::not_a_directory);
 }
 
 TEST(PosixPrivateFolder, AFolderOfAnotherUserIsRefused) {
@@ -335,7 +348,8 @@ TEST(PosixPrivateFolder, AFolderOfAnotherUserIsRefused) {
   } else {
     foreign = "/";  // root's, and no ordinary user can make a folder of someone else's
   }
-  EXPECT_EQ(error_code_of(create_private_directories(foreign.native())), std::errc::operation_not_permitted);
+  EXPECT_EQ(error_code_of(create_private_directories(foreign.native())),
+            std::errc::operation_not_permitted);
 }
 
 // ---- Files ----
@@ -421,15 +435,20 @@ TEST(PosixRegistry, StringsReachTheCoreAsUtf16WithTheirType) {
   TempFolder temp;
   RegistryStore store(temp / "HKCU");
   PosixPlatform platform(nullptr, store);
-  ASSERT_TRUE(platform.write_registry_string("Software\\Halvorn\\NyxolLauncher", "Installer Language", "1049"));
-  ASSERT_TRUE(platform.write_registry_string("Software\\Halvorn\\NyxolLauncher", "", "/home/ана/Nyxol"));
-  ASSERT_FALSE(error_code_of(store.write_value("K", "Multi", {RegistryValueType::multi_string, std::string("a\0b", 3)})));
+  ASSERT_TRUE(platform.write_registry_string("Software\\Halvorn\\NyxolLauncher",
+                                             "Installer Language", "1049"));
+  ASSERT_TRUE(
+      platform.write_registry_string("Software\\Halvorn\\NyxolLauncher", "", "/home/ана/Nyxol"));
+  ASSERT_FALSE(error_code_of(
+      store.write_value("K", "Multi", {RegistryValueType::multi_string, std::string("a\0b", 3)})));
 
-  auto language = platform.read_registry_value("Software\\Halvorn\\NyxolLauncher", "Installer Language");
+  auto language =
+      platform.read_registry_value("Software\\Halvorn\\NyxolLauncher", "Installer Language");
   ASSERT_TRUE(language);
   EXPECT_EQ(language->type, platform::RegistryValueType::string);
   EXPECT_EQ(language->data, u"1049");
-  EXPECT_EQ(platform.read_registry_value("software\\halvorn\\nyxollauncher", "")->data, u"/home/ана/Nyxol");
+  EXPECT_EQ(platform.read_registry_value("software\\halvorn\\nyxollauncher", "")->data,
+            u"/home/ана/Nyxol");
   auto multi = platform.read_registry_value("K", "Multi");
   ASSERT_TRUE(multi);
   EXPECT_EQ(multi->type, platform::RegistryValueType::multi_string);

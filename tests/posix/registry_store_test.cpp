@@ -17,7 +17,8 @@ using nyxol::testing::TempFolder;
 // Every file and folder below `dir`, links included, as paths relative to it.
 std::vector<std::string> everything_below(const fs::path& dir) {
   std::vector<std::string> found;
-  for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it)
+  for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator();
+       ++it)
     found.push_back(fs::relative(it->path(), dir).native());
   std::sort(found.begin(), found.end());
   return found;
@@ -44,7 +45,8 @@ TEST_F(RegistryStoreTest, ValuesOfEveryTypeReadBackAsWritten) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_FALSE(error_code_of(store.write_value("Software\\Halvorn\\NyxolLauncher", c.name, c.value)));
+    ASSERT_FALSE(
+        error_code_of(store.write_value("Software\\Halvorn\\NyxolLauncher", c.name, c.value)));
     auto read = store.read_value("Software\\Halvorn\\NyxolLauncher", c.name);
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(read->type, c.value.type);
@@ -58,7 +60,8 @@ TEST_F(RegistryStoreTest, MultiStringReadsAsLinesOfText) {
 }
 
 TEST_F(RegistryStoreTest, MissingKeysAndValuesAreAbsent) {
-  ASSERT_FALSE(error_code_of(store.write_value("Software\\Halvorn", "Present", {RegistryValueType::string, "x"})));
+  ASSERT_FALSE(error_code_of(
+      store.write_value("Software\\Halvorn", "Present", {RegistryValueType::string, "x"})));
   EXPECT_FALSE(store.read_value("Software\\Halvorn", "Absent"));
   EXPECT_FALSE(store.read_value("Software\\Halvorn", ""));
   EXPECT_FALSE(store.read_value("Software\\Elsewhere", "Present"));
@@ -68,13 +71,16 @@ TEST_F(RegistryStoreTest, MissingKeysAndValuesAreAbsent) {
 }
 
 TEST_F(RegistryStoreTest, NamesMatchWithoutRegardToCaseAndKeepTheirFirstSpelling) {
-  ASSERT_FALSE(error_code_of(store.write_value("Software\\Halvorn", "InstallLocation", {RegistryValueType::string, "a"})));
-  ASSERT_FALSE(error_code_of(store.write_value("SOFTWARE\\halvorn", "installlocation", {RegistryValueType::string, "b"})));
+  ASSERT_FALSE(error_code_of(
+      store.write_value("Software\\Halvorn", "InstallLocation", {RegistryValueType::string, "a"})));
+  ASSERT_FALSE(error_code_of(
+      store.write_value("SOFTWARE\\halvorn", "installlocation", {RegistryValueType::string, "b"})));
   auto read = store.read_value("software\\HALVORN", "INSTALLLOCATION");
   ASSERT_TRUE(read);
   EXPECT_EQ(read->data, "b");
   EXPECT_EQ(everything_below(store.root()),
-            (std::vector<std::string>{"Software", "Software/Halvorn", "Software/Halvorn/=InstallLocation"}));
+            (std::vector<std::string>{"Software", "Software/Halvorn",
+                                      "Software/Halvorn/=InstallLocation"}));
 }
 
 TEST_F(RegistryStoreTest, ValueNamesListDefaultAndNamedValues) {
@@ -88,8 +94,17 @@ TEST_F(RegistryStoreTest, ValueNamesListDefaultAndNamedValues) {
 // A key or value name can hold any character but the backslash; none may reach outside the
 // store or collide with its own files.
 TEST_F(RegistryStoreTest, NoNameEscapesTheStore) {
-  const char* keys[] = {"..", "..\\..", "..\\..\\..\\outside", ".", "a\\.\\b", "a/../../../outside",
-                        "/etc", "=value", ".tmp-123456", "%2E%2E", "a\\..\\..\\..\\outside"};
+  const char* keys[] = {"..",
+                        "..\\..",
+                        "..\\..\\..\\outside",
+                        ".",
+                        "a\\.\\b",
+                        "a/../../../outside",
+                        "/etc",
+                        "=value",
+                        ".tmp-123456",
+                        "%2E%2E",
+                        "a\\..\\..\\..\\outside"};
   const char* names[] = {"..", "../../outside", "/etc/passwd", ".", "", "=", ".tmp-abcdef", "%"};
   for (const char* key : keys) {
     for (const char* name : names) {
@@ -108,8 +123,10 @@ TEST_F(RegistryStoreTest, NoNameEscapesTheStore) {
 }
 
 TEST_F(RegistryStoreTest, NamesSurviveTheirFileNameEncoding) {
-  const std::string names[] = {"", ".", "..", ".hidden", "a.b.", "x/y", "100%", "a=b", "=",
-                               std::string("nul\0in", 6), "tab\there", "Ünïcödé 名前"};
+  const std::string names[] = {
+      "",          ".",           "..",  ".hidden", "a.b.",
+      "x/y",       "100%",        "a=b", "=",       std::string("nul\0in", 6),
+      "tab\there", "Ünïcödé 名前"};
   for (const std::string& name : names) {
     std::string encoded = encode_registry_name(name);
     EXPECT_EQ(encoded.find('/'), std::string::npos) << name;
@@ -126,7 +143,8 @@ TEST_F(RegistryStoreTest, NamesSurviveTheirFileNameEncoding) {
 TEST_F(RegistryStoreTest, MalformedKeyPathsAreRefused) {
   for (const char* key : {"\\Software", "Software\\", "Software\\\\Halvorn", "\\"}) {
     SCOPED_TRACE(key);
-    EXPECT_EQ(error_code_of(store.write_value(key, "v", {RegistryValueType::string, "x"})), std::errc::invalid_argument);
+    EXPECT_EQ(error_code_of(store.write_value(key, "v", {RegistryValueType::string, "x"})),
+              std::errc::invalid_argument);
     EXPECT_EQ(error_code_of(store.create_key(key)), std::errc::invalid_argument);
     EXPECT_FALSE(store.read_value(key, "v"));
   }
@@ -137,11 +155,10 @@ TEST_F(RegistryStoreTest, LinksPlantedInTheStoreAreNeverFollowed) {
   fs::create_directories(sandbox / "outside");
   ASSERT_FALSE(error_code_of(store.create_key("Software")));
   fs::create_directory_symlink(sandbox / "outside", store.root() / "Software" / "Halvorn");
-  {
-    std::ofstream(sandbox / "outside" / "=Planted") << "REG_SZ\nplanted";
-  }
+  { std::ofstream(sandbox / "outside" / "=Planted") << "REG_SZ\nplanted"; }
   EXPECT_FALSE(store.read_value("Software\\Halvorn", "Planted"));
-  EXPECT_TRUE(error_code_of(store.write_value("Software\\Halvorn", "New", {RegistryValueType::string, "x"})));
+  EXPECT_TRUE(error_code_of(
+      store.write_value("Software\\Halvorn", "New", {RegistryValueType::string, "x"})));
   EXPECT_EQ(everything_below(sandbox / "outside"), (std::vector<std::string>{"=Planted"}));
 
   fs::create_symlink(sandbox / "outside" / "=Planted", store.root() / "Software" / "=Linked");
@@ -158,7 +175,8 @@ TEST_F(RegistryStoreTest, FilesThatAreNoValueReadAsAbsent) {
 
 TEST_F(RegistryStoreTest, RewritingAValueLeavesNoTemporaryFileBehind) {
   for (int i = 0; i < 3; ++i)
-    ASSERT_FALSE(error_code_of(store.write_value("K", "V", {RegistryValueType::string, std::to_string(i)})));
+    ASSERT_FALSE(
+        error_code_of(store.write_value("K", "V", {RegistryValueType::string, std::to_string(i)})));
   EXPECT_EQ(store.read_value("K", "V")->data, "2");
   EXPECT_EQ(everything_below(store.root()), (std::vector<std::string>{"K", "K/=V"}));
 }
@@ -184,19 +202,24 @@ TEST_F(RegistryStoreTest, ReadersNeverSeeAHalfWrittenValue) {
 }
 
 TEST_F(RegistryStoreTest, DeletingAKeyTreeRemovesItAndNothingElse) {
-  ASSERT_FALSE(error_code_of(store.write_value("Software\\Halvorn\\NyxolLauncher", "", {RegistryValueType::string, "d"})));
-  ASSERT_FALSE(error_code_of(store.write_value("Software\\Halvorn\\NyxolLauncher\\Sub", "v", {RegistryValueType::string, "x"})));
-  ASSERT_FALSE(error_code_of(store.write_value("Software\\Halvorn\\Other", "v", {RegistryValueType::string, "keep"})));
+  ASSERT_FALSE(error_code_of(
+      store.write_value("Software\\Halvorn\\NyxolLauncher", "", {RegistryValueType::string, "d"})));
+  ASSERT_FALSE(error_code_of(store.write_value("Software\\Halvorn\\NyxolLauncher\\Sub", "v",
+                                               {RegistryValueType::string, "x"})));
+  ASSERT_FALSE(error_code_of(
+      store.write_value("Software\\Halvorn\\Other", "v", {RegistryValueType::string, "keep"})));
   fs::create_directories(sandbox / "outside");
   std::ofstream(sandbox / "outside" / "keep.txt") << "keep";
-  fs::create_directory_symlink(sandbox / "outside", store.root() / "Software" / "Halvorn" / "NyxolLauncher" / "link");
+  fs::create_directory_symlink(sandbox / "outside",
+                               store.root() / "Software" / "Halvorn" / "NyxolLauncher" / "link");
 
   EXPECT_FALSE(error_code_of(store.delete_key_tree("software\\halvorn\\nyxollauncher")));
   EXPECT_FALSE(store.key_exists("Software\\Halvorn\\NyxolLauncher"));
   EXPECT_EQ(store.read_value("Software\\Halvorn\\Other", "v")->data, "keep");
   EXPECT_TRUE(fs::exists(sandbox / "outside" / "keep.txt"));
 
-  EXPECT_FALSE(error_code_of(store.delete_key_tree("Software\\Halvorn\\NyxolLauncher"))) << "absent is no error";
+  EXPECT_FALSE(error_code_of(store.delete_key_tree("Software\\Halvorn\\NyxolLauncher")))
+      << "absent is no error";
   EXPECT_EQ(error_code_of(store.delete_key_tree("")), std::errc::operation_not_permitted);
   EXPECT_TRUE(store.key_exists("Software"));
 }
@@ -226,11 +249,17 @@ TEST(RegistryStoreLocation, FollowsXdgConfigHomeAndIgnoresARelativeOne) {
   bool had_xdg = std::getenv("XDG_CONFIG_HOME") != nullptr;
   std::string saved_home = std::getenv("HOME") ? std::getenv("HOME") : "";
   for (const Case& c : cases) {
-    if (c.xdg) ::setenv("XDG_CONFIG_HOME", c.xdg, 1); else ::unsetenv("XDG_CONFIG_HOME");
+    if (c.xdg)
+      ::setenv("XDG_CONFIG_HOME", c.xdg, 1);
+    else
+      ::unsetenv("XDG_CONFIG_HOME");
     ::setenv("HOME", c.home, 1);
     EXPECT_EQ(RegistryStore::for_current_user().root(), fs::path(c.expected));
   }
-  if (had_xdg) ::setenv("XDG_CONFIG_HOME", saved_xdg.c_str(), 1); else ::unsetenv("XDG_CONFIG_HOME");
+  if (had_xdg)
+    ::setenv("XDG_CONFIG_HOME", saved_xdg.c_str(), 1);
+  else
+    ::unsetenv("XDG_CONFIG_HOME");
   ::setenv("HOME", saved_home.c_str(), 1);
 }
 

@@ -54,7 +54,10 @@ class RunFaults : public ::testing::Test {
   }
   void TearDown() override {
     for (auto& [name, value] : saved_) {
-      if (value) ::setenv(name.c_str(), value->c_str(), 1); else ::unsetenv(name.c_str());
+      if (value)
+        ::setenv(name.c_str(), value->c_str(), 1);
+      else
+        ::unsetenv(name.c_str());
     }
   }
   void set_variable(const std::string& name, const std::string& value) {
@@ -64,7 +67,8 @@ class RunFaults : public ::testing::Test {
   }
 
   // Starts a form run into `folder` with this payload and waits for its end.
-  std::optional<core::FinishedEvent> run(FakeHost& host, core::Setup& setup, const std::string& bytes) {
+  std::optional<core::FinishedEvent> run(FakeHost& host, core::Setup& setup,
+                                         const std::string& bytes) {
     payload_text = bytes;
     core::Context context{setup, platform, host, payload()};
     setup.running = true;
@@ -78,7 +82,9 @@ class RunFaults : public ::testing::Test {
   fs::path payload_folder() const {
     return temp / "tmp" / ("NyxolLauncherSetup-" + std::to_string(::getpid()));
   }
-  bool payload_left() const { return fs::exists(payload_folder() / "nyxol-launcher-installer.exe"); }
+  bool payload_left() const {
+    return fs::exists(payload_folder() / "nyxol-launcher-installer.exe");
+  }
 
   TempFolder temp;
   const fs::path folder = temp / "Nyxol Launcher";
@@ -101,7 +107,10 @@ TEST_F(RunFaults, APayloadThatCannotBeWrittenEndsTheRunWithMinusOneAndStartsNoth
     std::function<void()> undo;
   } cases[] = {
       {"payload folder planted as a link",
-       [&] { fs::create_directory_symlink(elsewhere, payload_folder()); return true; },
+       [&] {
+         fs::create_directory_symlink(elsewhere, payload_folder());
+         return true;
+       },
        [&] { fs::remove(payload_folder()); }},
       {"payload folder owned by another user",
        [&] {
@@ -138,7 +147,8 @@ TEST_F(RunFaults, APayloadThatCannotBeWrittenEndsTheRunWithMinusOneAndStartsNoth
       continue;
     }
     // Larger than the size limit, so that the disk fills part way through.
-    const auto finished = run(host, setup, script("touch '" + ran.native() + "'\n#" + std::string(64 * 1024, 'x')));
+    const auto finished =
+        run(host, setup, script("touch '" + ran.native() + "'\n#" + std::string(64 * 1024, 'x')));
     c.undo();
     ASSERT_TRUE(finished);
     EXPECT_FALSE(finished->ok);
@@ -168,7 +178,10 @@ TEST_F(RunFaults, AKilledOrLyingPayloadFailsTheRunAndTheRetryWorks) {
     const auto failed = run(host, setup, script(c.body));
     ASSERT_TRUE(failed);
     EXPECT_FALSE(failed->ok);
-    if (c.zero_code) EXPECT_EQ(failed->code, 0); else EXPECT_NE(failed->code, 0);
+    if (c.zero_code)
+      EXPECT_EQ(failed->code, 0);
+    else
+      EXPECT_NE(failed->code, 0);
     EXPECT_FALSE(payload_left());
 
     setup.reset();
@@ -189,9 +202,10 @@ TEST_F(RunFaults, ALauncherFileThatVanishesWhileMeasuredOnlyPausesTheEstimate) {
   const fs::path step = temp / "step";
   // Each step waits for the test's go, and gives up after half a minute so that a failing test
   // leaves no payload behind.
-  const std::string wait_for = "n=0; while [ ! -e '" + step.native() +
-                               "' ]; do sleep 0.02; n=$((n+1)); [ $n -gt 1500 ] && exit 9; done; rm '" +
-                               step.native() + "'\n";
+  const std::string wait_for =
+      "n=0; while [ ! -e '" + step.native() +
+      "' ]; do sleep 0.02; n=$((n+1)); [ $n -gt 1500 ] && exit 9; done; rm '" + step.native() +
+      "'\n";
   const std::string body = "head -c 500 /dev/zero > \"$folder/nyxol-launcher\"\n" + wait_for +
                            "rm \"$folder/nyxol-launcher\"\n" + wait_for +
                            "mkdir \"$folder/nyxol-launcher\"\n" + wait_for +

@@ -13,7 +13,8 @@
 
 namespace nyxol::testing {
 
-inline std::filesystem::path write_script(const std::filesystem::path& file, const std::string& body) {
+inline std::filesystem::path write_script(const std::filesystem::path& file,
+                                          const std::string& body) {
   std::ofstream(file) << "#!/bin/sh\n" << body << "\n";
   ::chmod(file.c_str(), 0755);
   return file;

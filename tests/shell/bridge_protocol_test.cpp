@@ -75,7 +75,8 @@ TEST(ReplyMessage, CarriesValuesAndRejectionTextsAsData) {
 }
 
 TEST(EventMessage, NamesTheChannelAndCarriesThePayload) {
-  auto parsed = json::parse(event_message("setup://progress", R"({"phase":"copying","progress":0.5})"));
+  auto parsed =
+      json::parse(event_message("setup://progress", R"({"phase":"copying","progress":0.5})"));
   ASSERT_TRUE(parsed.ok());
   EXPECT_EQ(parsed->find("event")->as_string(), "setup://progress");
   EXPECT_EQ(parsed->find("payload")->find("phase")->as_string(), "copying");

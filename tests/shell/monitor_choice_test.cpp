@@ -16,7 +16,9 @@ TEST(MonitorAtOrigin, TheMonitorHoldingTheScreenOriginWhereverItIsListed) {
       {"one monitor", {{0, 0, 1920, 1080}}, 0},
       {"origin listed second", {{1920, 0, 1080, 1920}, {0, 0, 1920, 1080}}, 1},
       {"a monitor left of the origin", {{-1280, 0, 1280, 1024}, {0, 0, 1920, 1080}}, 1},
-      {"a monitor ending at the origin holds none of it", {{-1920, -1080, 1920, 1080}}, std::nullopt},
+      {"a monitor ending at the origin holds none of it",
+       {{-1920, -1080, 1920, 1080}},
+       std::nullopt},
       {"none at the origin", {{100, 100, 800, 600}}, std::nullopt},
       {"no monitors", {}, std::nullopt},
   };

@@ -58,10 +58,14 @@ TEST_F(PageServerTest, ServesEveryFileDecompressedWithItsMediaType) {
     const char* path;
     const char* media_type;
   } cases[] = {
-      {"/assets/index-a1.js", "text/javascript"}, {"/assets/index-b2.css", "text/css"},
-      {"/assets/onest-latin.woff2", "font/woff2"}, {"/assets/logo-mark.webp", "image/webp"},
-      {"/favicon.png", "image/png"},               {"/favicon.ico", "image/x-icon"},
-      {"/assets/mark.svg", "image/svg+xml"},       {"/manifest.json", "application/json"},
+      {"/assets/index-a1.js", "text/javascript"},
+      {"/assets/index-b2.css", "text/css"},
+      {"/assets/onest-latin.woff2", "font/woff2"},
+      {"/assets/logo-mark.webp", "image/webp"},
+      {"/favicon.png", "image/png"},
+      {"/favicon.ico", "image/x-icon"},
+      {"/assets/mark.svg", "image/svg+xml"},
+      {"/manifest.json", "application/json"},
       {"/assets/data.bin", "application/octet-stream"},
   };
   PageServer server(files, "n0nce");

@@ -18,9 +18,11 @@ TEST(WebKitGtkLoader, RefusesWholeWhenTheLibraryOrOneOfItsFunctionsIsMissing) {
     std::vector<const char*> names;
     std::vector<std::string> in_error;
   } cases[] = {
-      {"libnyxol-absent.so.0", {"gtk_init_check"},
+      {"libnyxol-absent.so.0",
+       {"gtk_init_check"},
        {"cannot load libnyxol-absent.so.0: ", "cannot open shared object file"}},
-      {kWebKitLibrary, {"webkit_web_view_new", "gtk_no_such_function"},
+      {kWebKitLibrary,
+       {"webkit_web_view_new", "gtk_no_such_function"},
        {"cannot find gtk_no_such_function in libwebkit2gtk-4.1.so.0: ", "undefined symbol"}},
   };
   for (const auto& c : cases) {

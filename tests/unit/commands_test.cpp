@@ -52,11 +52,11 @@ TEST_F(Commands, TableHoldsTheTenCommandsWithTheirArguments) {
     for (const ArgSpec& arg : command.args) text += " " + std::string(arg.name);
     described.push_back(text);
   }
-  EXPECT_EQ(described, (std::vector<std::string>{
-                           "setup_info", "setup_ready", "setup_free_space dir",
-                           "setup_pick_dir current", "setup_install options", "setup_reset",
-                           "setup_launch", "setup_fallback", "setup_window action",
-                           "setup_exit code"}));
+  EXPECT_EQ(described,
+            (std::vector<std::string>{"setup_info", "setup_ready", "setup_free_space dir",
+                                      "setup_pick_dir current", "setup_install options",
+                                      "setup_reset", "setup_launch", "setup_fallback",
+                                      "setup_window action", "setup_exit code"}));
 }
 
 TEST_F(Commands, ArgumentsAreCheckedBeforeAnyHandlerRuns) {
@@ -71,8 +71,13 @@ TEST_F(Commands, ArgumentsAreCheckedBeforeAnyHandlerRuns) {
       {"setup_free_space", "{}", Kind::bad_argument, {"setup_free_space", "`dir`"}},
       {"setup_free_space", "null", Kind::bad_argument, {"setup_free_space"}},
       {"setup_free_space", R"({"dir":5})", Kind::bad_argument, {"setup_free_space", "`dir`"}},
-      {"setup_pick_dir", R"({"current":null})", Kind::bad_argument, {"setup_pick_dir", "`current`"}},
-      {"setup_window", R"({"action":"close","action":"minimize"})", Kind::bad_argument,
+      {"setup_pick_dir",
+       R"({"current":null})",
+       Kind::bad_argument,
+       {"setup_pick_dir", "`current`"}},
+      {"setup_window",
+       R"({"action":"close","action":"minimize"})",
+       Kind::bad_argument,
        {"setup_window", "`action`"}},
       {"setup_exit", R"({"code":1.5})", Kind::bad_argument, {"setup_exit", "`code`"}},
       {"setup_exit", R"({"code":2147483648})", Kind::bad_argument, {"`code`"}},
@@ -80,7 +85,8 @@ TEST_F(Commands, ArgumentsAreCheckedBeforeAnyHandlerRuns) {
       {"setup_exit", R"({"code":"3"})", Kind::bad_argument, {"`code`"}},
       {"setup_install",
        R"({"options":{"dir":"C:\\G","desktopShortcut":true,"startMenuShortcut":true}})",
-       Kind::bad_argument, {"setup_install", "`options`", "`language`"}},
+       Kind::bad_argument,
+       {"setup_install", "`options`", "`language`"}},
       {"setup_install", R"({"options":"C:\\G"})", Kind::bad_argument, {"`options`"}},
   };
   for (const auto& c : cases) {
@@ -131,10 +137,11 @@ TEST_F(Commands, InfoReadsTheFactsAfreshAtEveryCall) {
   platform_.free_bytes["C:\\Users\\ana\\AppData\\Local\\Temp"] = 3ull << 30;
   platform_.local_appdata = std::nullopt;
   const Answer first = invoke("setup_info");
-  EXPECT_EQ(first.text,
-            R"({"mode":"install","version":"0.5.0","product":"NyxolLauncher","language":"ru",)"
-            R"("defaultDir":"C:\\Users\\ana\\AppData\\Local\\Temp\\NyxolLauncher","existing":null,)"
-            R"("launcherRunning":true,"requiredMb":40,"freeMb":3072,"hasPayload":true,"finished":null})");
+  EXPECT_EQ(
+      first.text,
+      R"({"mode":"install","version":"0.5.0","product":"NyxolLauncher","language":"ru",)"
+      R"("defaultDir":"C:\\Users\\ana\\AppData\\Local\\Temp\\NyxolLauncher","existing":null,)"
+      R"("launcherRunning":true,"requiredMb":40,"freeMb":3072,"hasPayload":true,"finished":null})");
 
   platform_.processes.clear();
   platform_.ui_language = 0x0409;
@@ -154,8 +161,8 @@ TEST_F(Commands, FreeSpaceAnswersNullForFoldersTheCheckRefuses) {
     const char* dir;
     const char* answer;
   } cases[] = {
-      {"", "null"},           {"Games", "null"},   {"D:\\", "null"}, {"D:\\a|b", "null"},
-      {"Q:\\Games", "null"},  {" D:\\Games\\Nyxol ", "2048"},
+      {"", "null"},        {"Games", "null"},     {"D:\\", "null"},
+      {"D:\\a|b", "null"}, {"Q:\\Games", "null"}, {" D:\\Games\\Nyxol ", "2048"},
   };
   for (const auto& c : cases) {
     const Answer answer = invoke("setup_free_space", R"({"dir":)" + json::quote(c.dir) + "}");
@@ -239,7 +246,8 @@ TEST_F(Commands, InstallIsBusyDuringAndAfterARunUntilReset) {
   const auto spawned = platform_.spawned();
   ASSERT_EQ(spawned.size(), 2u);
   EXPECT_EQ(spawned[0].executable, spawned[1].executable);
-  EXPECT_EQ(host_.payloads("setup://finished").back(), R"({"ok":false,"code":0,"dir":"D:\\Other"})");
+  EXPECT_EQ(host_.payloads("setup://finished").back(),
+            R"({"ok":false,"code":0,"dir":"D:\\Other"})");
 }
 
 TEST_F(Commands, CloseFromThePageInEachRunState) {
@@ -277,16 +285,22 @@ TEST_F(Commands, LaunchPrefersTheRunFolderThenTheRegistration) {
          s.set_install_dir("C:\\Nyxol");
          p.add_file("C:\\Nyxol\\nyxol-launcher.exe", 10, 0);
        },
-       Kind::value, "null", {{"C:\\Nyxol\\nyxol-launcher.exe", "C:\\Nyxol"}}},
+       Kind::value,
+       "null",
+       {{"C:\\Nyxol\\nyxol-launcher.exe", "C:\\Nyxol"}}},
       {"earlier installation from the registry",
        [](FakePlatform& p, core::Setup&) {
          p.set_registry_string(std::string(uninstall_key), "DisplayVersion", "0.4");
          p.set_registry_string(std::string(uninstall_key), "InstallLocation", "\"D:\\N\"");
          p.add_file("D:\\N\\nyxol-launcher.exe", 10, 0);
        },
-       Kind::value, "null", {{"D:\\N\\nyxol-launcher.exe", "D:\\N"}}},
-      {"launcher deleted", [](FakePlatform&, core::Setup& s) { s.set_install_dir("C:\\Nyxol"); },
-       Kind::rejection, "The system cannot find the file specified.",
+       Kind::value,
+       "null",
+       {{"D:\\N\\nyxol-launcher.exe", "D:\\N"}}},
+      {"launcher deleted",
+       [](FakePlatform&, core::Setup& s) { s.set_install_dir("C:\\Nyxol"); },
+       Kind::rejection,
+       "The system cannot find the file specified.",
        {{"C:\\Nyxol\\nyxol-launcher.exe", "C:\\Nyxol"}}},
   };
   for (const auto& c : cases) {

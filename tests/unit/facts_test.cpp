@@ -8,9 +8,9 @@
 namespace nyxol::core {
 namespace {
 
-using testing::FakePlatform;
 using platform::RegistryValue;
 using platform::RegistryValueType;
+using testing::FakePlatform;
 
 constexpr auto string_value = RegistryValueType::string;
 
@@ -46,8 +46,8 @@ TEST(ReadExistingInstall, ReadsTheUninstallRegistration) {
        ExistingInstall{"0.4.2", "C:\\Nyxol"}},
       {"quoted folder with a trailing blank", text(u"0.4.2"), text(u"\"C:\\My Games\\Nyxol\" "),
        std::nullopt, ExistingInstall{"0.4.2", "C:\\My Games\\Nyxol"}},
-      {"empty location falls back to the product key", text(u"1.0"), text(u""),
-       text(u"D:\\Nyxol"), ExistingInstall{"1.0", "D:\\Nyxol"}},
+      {"empty location falls back to the product key", text(u"1.0"), text(u""), text(u"D:\\Nyxol"),
+       ExistingInstall{"1.0", "D:\\Nyxol"}},
       {"missing location falls back to the product key", text(u"1.0"), std::nullopt,
        text(u"\t\"E:\\N\"\u3000"), ExistingInstall{"1.0", "E:\\N"}},
       {"no version means no installation", std::nullopt, text(u"C:\\Nyxol"), text(u"D:\\N"),
@@ -62,8 +62,8 @@ TEST(ReadExistingInstall, ReadsTheUninstallRegistration) {
       {"trailing NULs dropped", text(std::u16string(u"2.0\0\0", 5)),
        text(std::u16string(u"C:\\N\0", 4)), std::nullopt, ExistingInstall{"2.0", "C:\\N"}},
       {"multi-string parts joined by line feeds",
-       text(std::u16string(u"0.4\0beta\0\0", 10), RegistryValueType::multi_string),
-       text(u"C:\\N"), std::nullopt, ExistingInstall{"0.4\nbeta", "C:\\N"}},
+       text(std::u16string(u"0.4\0beta\0\0", 10), RegistryValueType::multi_string), text(u"C:\\N"),
+       std::nullopt, ExistingInstall{"0.4\nbeta", "C:\\N"}},
       {"unpaired surrogate replaced", text(u"1.0"), text(u"C:\\\xD800"), std::nullopt,
        ExistingInstall{"1.0", "C:\\\xEF\xBF\xBD"}},
       {"version kept as registered", text(u" v3 "), text(u"C:\\N"), std::nullopt,
@@ -71,8 +71,10 @@ TEST(ReadExistingInstall, ReadsTheUninstallRegistration) {
   };
   for (const ExistingCase& c : cases) {
     FakePlatform platform;
-    if (c.display_version) platform.set_registry(std::string(uninstall_key), "DisplayVersion", *c.display_version);
-    if (c.install_location) platform.set_registry(std::string(uninstall_key), "InstallLocation", *c.install_location);
+    if (c.display_version)
+      platform.set_registry(std::string(uninstall_key), "DisplayVersion", *c.display_version);
+    if (c.install_location)
+      platform.set_registry(std::string(uninstall_key), "InstallLocation", *c.install_location);
     if (c.product_default) platform.set_registry(std::string(product_key), "", *c.product_default);
     EXPECT_EQ(read_existing_install(platform), c.expected) << c.what;
   }

@@ -70,21 +70,38 @@ struct EndingCase {
 
 TEST_F(InstallRun, FormRunEndsInEachOfItsWays) {
   const EndingCase cases[] = {
-      {"payload not writable", [](FakePlatform& p) { p.directory_creation_fails = true; },
-       {preparing}, R"({"ok":false,"code":-1,"dir":"C:\\My Games\\Nyxol"})"},
-      {"payload not startable", [](FakePlatform& p) { p.spawn_error = "not a valid application"; },
-       {preparing}, R"({"ok":false,"code":-2,"dir":"C:\\My Games\\Nyxol"})"},
+      {"payload not writable",
+       [](FakePlatform& p) { p.directory_creation_fails = true; },
+       {preparing},
+       R"({"ok":false,"code":-1,"dir":"C:\\My Games\\Nyxol"})"},
+      {"payload not startable",
+       [](FakePlatform& p) { p.spawn_error = "not a valid application"; },
+       {preparing},
+       R"({"ok":false,"code":-2,"dir":"C:\\My Games\\Nyxol"})"},
       {"installer fails with code 2",
-       [](FakePlatform& p) { p.script_next_installer({{writes_launcher(400)}, 2}); },
-       {preparing, copying("0.4")}, R"({"ok":false,"code":2,"dir":"C:\\My Games\\Nyxol"})"},
+       [](FakePlatform& p) {
+         p.script_next_installer({{writes_launcher(400)}, 2});
+       },
+       {preparing, copying("0.4")},
+       R"({"ok":false,"code":2,"dir":"C:\\My Games\\Nyxol"})"},
       {"installer ended but its code is lost",
-       [](FakePlatform& p) { p.script_next_installer({{writes_launcher(1000)}, 0, true}); },
-       {preparing, finishing}, R"({"ok":false,"code":1,"dir":"C:\\My Games\\Nyxol"})"},
+       [](FakePlatform& p) {
+         p.script_next_installer({{writes_launcher(1000)}, 0, true});
+       },
+       {preparing, finishing},
+       R"({"ok":false,"code":1,"dir":"C:\\My Games\\Nyxol"})"},
       {"code 0 but no launcher file",
-       [](FakePlatform& p) { p.script_next_installer({{nothing_yet}, 0}); },
-       {preparing, copying_unknown}, R"({"ok":false,"code":0,"dir":"C:\\My Games\\Nyxol"})"},
-      {"success", [](FakePlatform& p) { p.script_next_installer({{writes_launcher(1000)}, 0}); },
-       {preparing, finishing, finishing}, R"({"ok":true,"code":0,"dir":"C:\\My Games\\Nyxol"})"},
+       [](FakePlatform& p) {
+         p.script_next_installer({{nothing_yet}, 0});
+       },
+       {preparing, copying_unknown},
+       R"({"ok":false,"code":0,"dir":"C:\\My Games\\Nyxol"})"},
+      {"success",
+       [](FakePlatform& p) {
+         p.script_next_installer({{writes_launcher(1000)}, 0});
+       },
+       {preparing, finishing, finishing},
+       R"({"ok":true,"code":0,"dir":"C:\\My Games\\Nyxol"})"},
   };
   for (const EndingCase& c : cases) {
     FakePlatform platform;
@@ -107,15 +124,14 @@ TEST_F(InstallRun, FormRunEndsInEachOfItsWays) {
 }
 
 TEST_F(InstallRun, EstimatesFromTheGrowingLauncherFileEvery120Milliseconds) {
-  platform_.script_next_installer(
-      {{nothing_yet, writes_launcher(250), writes_launcher(998), writes_launcher(999),
-        writes_launcher(2000)},
-       0});
+  platform_.script_next_installer({{nothing_yet, writes_launcher(250), writes_launcher(998),
+                                    writes_launcher(999), writes_launcher(2000)},
+                                   0});
   start_form();
   finish();
-  EXPECT_EQ(progress(), (std::vector<std::string>{preparing, copying_unknown, copying("0.25"),
-                                                  copying("0.998"), finishing, finishing,
-                                                  finishing}));
+  EXPECT_EQ(progress(),
+            (std::vector<std::string>{preparing, copying_unknown, copying("0.25"), copying("0.998"),
+                                      finishing, finishing, finishing}));
   EXPECT_EQ(platform_.sleeps(), std::vector<std::chrono::milliseconds>(5, 120ms));
 }
 
@@ -178,13 +194,15 @@ TEST_F(InstallRun, UnwritableLanguageDoesNotStopTheRun) {
   platform_.script_next_installer({{writes_launcher(1000)}, 0});
   start_form();
   finish();
-  EXPECT_EQ(finished(), std::vector<std::string>{R"({"ok":true,"code":0,"dir":"C:\\My Games\\Nyxol"})"});
+  EXPECT_EQ(finished(),
+            std::vector<std::string>{R"({"ok":true,"code":0,"dir":"C:\\My Games\\Nyxol"})"});
 }
 
 TEST_F(InstallRun, WorkerThatCannotStartEndsTheRunAsNotStarted) {
   platform_.thread_creation_fails = true;
   start_form();
-  EXPECT_EQ(finished(), std::vector<std::string>{R"({"ok":false,"code":-2,"dir":"C:\\My Games\\Nyxol"})"});
+  EXPECT_EQ(finished(),
+            std::vector<std::string>{R"({"ok":false,"code":-2,"dir":"C:\\My Games\\Nyxol"})"});
   EXPECT_TRUE(platform_.spawned().empty());
 }
 

@@ -35,7 +35,8 @@ TEST_F(PayloadProcess, WritesEveryByteIntoAPrivateFolderNamedAfterTheProcess) {
 
   FakePlatform linux_platform(platform::OsFamily::posix);
   linux_platform.pid = 77;
-  EXPECT_EQ(payload_file_path(linux_platform), "/tmp/NyxolLauncherSetup-77/nyxol-launcher-installer.exe");
+  EXPECT_EQ(payload_file_path(linux_platform),
+            "/tmp/NyxolLauncherSetup-77/nyxol-launcher-installer.exe");
 }
 
 TEST_F(PayloadProcess, SecondWriteReplacesTheFileAndReusesTheFolder) {
@@ -58,19 +59,23 @@ TEST_F(PayloadProcess, WriteLoopRepeatsInterruptionsAndRefusesStalls) {
   const WriteCase cases[] = {
       {"interrupted twice, then written",
        [](FakePlatform& p) {
-         p.scripted_writes = {{Kind::interrupted, 0, {}}, {Kind::written, 4, {}},
-                              {Kind::interrupted, 0, {}}};
+         p.scripted_writes = {
+             {Kind::interrupted, 0, {}}, {Kind::written, 4, {}}, {Kind::interrupted, 0, {}}};
        },
        true, ""},
       {"a write that takes no bytes",
-       [](FakePlatform& p) { p.scripted_writes = {{Kind::written, 4, {}}, {Kind::written, 0, {}}}; },
+       [](FakePlatform& p) {
+         p.scripted_writes = {{Kind::written, 4, {}}, {Kind::written, 0, {}}};
+       },
        false, "the write accepted no bytes"},
       {"the system refuses the write",
-       [](FakePlatform& p) { p.scripted_writes = {{Kind::failed, 0, "There is not enough space on the disk."}}; },
+       [](FakePlatform& p) {
+         p.scripted_writes = {{Kind::failed, 0, "There is not enough space on the disk."}};
+       },
        false, "There is not enough space on the disk."},
       {"closing fails", [](FakePlatform& p) { p.close_fails = true; }, false, "The disk is full."},
-      {"folder cannot be created", [](FakePlatform& p) { p.directory_creation_fails = true; }, false,
-       "Access is denied."},
+      {"folder cannot be created", [](FakePlatform& p) { p.directory_creation_fails = true; },
+       false, "Access is denied."},
       {"file cannot be created", [](FakePlatform& p) { p.file_creation_fails = true; }, false,
        "Access is denied."},
   };
@@ -126,20 +131,30 @@ struct RunCase {
 TEST_F(PayloadProcess, RunAndWaitTurnsEveryFailureIntoOne) {
   const RunCase cases[] = {
       {"installer ends with its code",
-       [](FakePlatform& p) { p.script_next_installer({{}, 3}); }, 3, true, false},
+       [](FakePlatform& p) {
+         p.script_next_installer({{}, 3});
+       },
+       3, true, false},
       {"installer succeeds", [](FakePlatform&) {}, 0, true, false},
       {"negative exit code kept",
-       [](FakePlatform& p) { p.script_next_installer({{}, -1073741510}); }, -1073741510,
-       true, false},
+       [](FakePlatform& p) {
+         p.script_next_installer({{}, -1073741510});
+       },
+       -1073741510, true, false},
       {"temporary folder not writable", [](FakePlatform& p) { p.directory_creation_fails = true; },
        1, false, false},
       {"write fails half way",
-       [](FakePlatform& p) { p.scripted_writes = {{Kind::written, 2, {}}, {Kind::failed, 0, "I/O"}}; },
+       [](FakePlatform& p) {
+         p.scripted_writes = {{Kind::written, 2, {}}, {Kind::failed, 0, "I/O"}};
+       },
        1, false, true},
       {"installer cannot be started", [](FakePlatform& p) { p.spawn_error = "bad exe"; }, 1, true,
        false},
-      {"waiting fails", [](FakePlatform& p) { p.script_next_installer({{}, 0, true}); }, 1,
-       true, false},
+      {"waiting fails",
+       [](FakePlatform& p) {
+         p.script_next_installer({{}, 0, true});
+       },
+       1, true, false},
   };
   for (const RunCase& c : cases) {
     FakePlatform platform;

@@ -14,10 +14,11 @@ TEST(Records, SetupInfoWritesAllElevenKeysInOrderEvenWhenEmpty) {
   info.language = "uz";
   info.default_dir = "C:\\Users\\ana\\AppData\\Local\\NyxolLauncher";
   info.required_mb = 40;
-  EXPECT_EQ(to_json(info),
-            R"({"mode":"install","version":"0.5.0","product":"NyxolLauncher","language":"uz",)"
-            R"("defaultDir":"C:\\Users\\ana\\AppData\\Local\\NyxolLauncher","existing":null,)"
-            R"("launcherRunning":false,"requiredMb":40,"freeMb":null,"hasPayload":true,"finished":null})");
+  EXPECT_EQ(
+      to_json(info),
+      R"({"mode":"install","version":"0.5.0","product":"NyxolLauncher","language":"uz",)"
+      R"("defaultDir":"C:\\Users\\ana\\AppData\\Local\\NyxolLauncher","existing":null,)"
+      R"("launcherRunning":false,"requiredMb":40,"freeMb":null,"hasPayload":true,"finished":null})");
 }
 
 TEST(Records, SetupInfoEmbedsTheNestedRecords) {
@@ -99,8 +100,8 @@ TEST(InstallOptionsReading, RefusalsNameTheKey) {
 }
 
 TEST(InstallOptionsReading, RefusesOtherShapes) {
-  for (const char* text : {R"(["C:\\G",true,true])", R"(["C:\\G",true,true,"uz",1])", "\"C:\\\\G\"",
-                           "null", "42"}) {
+  for (const char* text :
+       {R"(["C:\\G",true,true])", R"(["C:\\G",true,true,"uz",1])", "\"C:\\\\G\"", "null", "42"}) {
     EXPECT_FALSE(read(text).ok()) << text;
   }
 }

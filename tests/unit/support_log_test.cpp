@@ -63,14 +63,22 @@ TEST(SupportLog, EachEndOfARunLeavesTheLinesThatExplainIt) {
        {"install run, folder: C:\\My Games\\Nyxol",
         std::string("payload command line: \"") + payload_file + "\" /S /D=C:\\My Games\\Nyxol",
         "payload exit code 0 after 0.1 s", "run succeeded"}},
-      {"installer fails", [](FakePlatform& p) { p.script_next_installer({{}, 2}); },
+      {"installer fails",
+       [](FakePlatform& p) {
+         p.script_next_installer({{}, 2});
+       },
        {"payload exit code 2 after", "run failed with code 2"}},
-      {"launcher missing", [](FakePlatform& p) { p.script_next_installer({{}, 0}); },
+      {"launcher missing",
+       [](FakePlatform& p) {
+         p.script_next_installer({{}, 0});
+       },
        {"the launcher is missing after a successful exit: C:\\My Games\\Nyxol\\nyxol-launcher.exe",
         "run failed with code 0"}},
-      {"payload not writable", [](FakePlatform& p) { p.close_fails = true; },
+      {"payload not writable",
+       [](FakePlatform& p) { p.close_fails = true; },
        {"payload not written: The disk is full.", "run failed with code -1"}},
-      {"payload not startable", [](FakePlatform& p) { p.spawn_error = "Access is denied."; },
+      {"payload not startable",
+       [](FakePlatform& p) { p.spawn_error = "Access is denied."; },
        {"payload not started: Access is denied.", "run failed with code -2"}},
   };
   for (const auto& c : cases) {

@@ -264,7 +264,8 @@ struct NavigationArgsState {
 };
 HRESULT STDMETHODCALLTYPE navigation_get_uri(ICoreWebView2NavigationStartingEventArgs* self,
                                              LPWSTR* uri) {
-  *uri = co_string(state_of<ICoreWebView2NavigationStartingEventArgs, NavigationArgsState>(self).uri);
+  *uri =
+      co_string(state_of<ICoreWebView2NavigationStartingEventArgs, NavigationArgsState>(self).uri);
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE navigation_put_cancel(ICoreWebView2NavigationStartingEventArgs* self,
@@ -319,12 +320,14 @@ struct MessageArgsState {
 };
 HRESULT STDMETHODCALLTYPE message_get_source(ICoreWebView2WebMessageReceivedEventArgs* self,
                                              LPWSTR* source) {
-  *source = co_string(state_of<ICoreWebView2WebMessageReceivedEventArgs, MessageArgsState>(self).source);
+  *source =
+      co_string(state_of<ICoreWebView2WebMessageReceivedEventArgs, MessageArgsState>(self).source);
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE message_as_string(ICoreWebView2WebMessageReceivedEventArgs* self,
                                             LPWSTR* text) {
-  *text = co_string(state_of<ICoreWebView2WebMessageReceivedEventArgs, MessageArgsState>(self).text);
+  *text =
+      co_string(state_of<ICoreWebView2WebMessageReceivedEventArgs, MessageArgsState>(self).text);
   return S_OK;
 }
 const ICoreWebView2WebMessageReceivedEventArgsVtbl message_args_table = [] {
@@ -345,9 +348,9 @@ HRESULT STDMETHODCALLTYPE failed_get_kind(ICoreWebView2ProcessFailedEventArgs* s
   return S_OK;
 }
 const ICoreWebView2ProcessFailedEventArgsVtbl failed_args_table = [] {
-  auto table = unknown_table<ICoreWebView2ProcessFailedEventArgsVtbl,
-                             ICoreWebView2ProcessFailedEventArgs,
-                             &IID_ICoreWebView2ProcessFailedEventArgs>();
+  auto table =
+      unknown_table<ICoreWebView2ProcessFailedEventArgsVtbl, ICoreWebView2ProcessFailedEventArgs,
+                    &IID_ICoreWebView2ProcessFailedEventArgs>();
   table.get_ProcessFailedKind = &failed_get_kind;
   return table;
 }();
@@ -356,7 +359,8 @@ const ICoreWebView2ProcessFailedEventArgsVtbl failed_args_table = [] {
 
 bool matches_filter(const std::wstring& uri) {
   for (const std::wstring& filter : world.filters) {
-    const std::wstring prefix = filter.ends_with(L'*') ? filter.substr(0, filter.size() - 1) : filter;
+    const std::wstring prefix =
+        filter.ends_with(L'*') ? filter.substr(0, filter.size() - 1) : filter;
     if (uri.starts_with(prefix)) return true;
   }
   return false;
@@ -364,12 +368,13 @@ bool matches_filter(const std::wstring& uri) {
 
 ResponseState* request(const std::wstring& uri) {
   if (!world.handlers.resource || !matches_filter(uri)) return nullptr;
-  auto* request_object = make<ICoreWebView2WebResourceRequest>(request_table, "WebResourceRequest",
-                                                               RequestState{uri});
+  auto* request_object =
+      make<ICoreWebView2WebResourceRequest>(request_table, "WebResourceRequest", RequestState{uri});
   auto* args = make<ICoreWebView2WebResourceRequestedEventArgs>(
       resource_args_table, "WebResourceRequestedEventArgs", ResourceArgsState{request_object});
   world.handlers.resource->lpVtbl->Invoke(world.handlers.resource, world.view, args);
-  auto* response = state_of<ICoreWebView2WebResourceRequestedEventArgs, ResourceArgsState>(args).response;
+  auto* response =
+      state_of<ICoreWebView2WebResourceRequestedEventArgs, ResourceArgsState>(args).response;
   return response ? &state_of<ICoreWebView2WebResourceResponse, ResponseState>(response) : nullptr;
 }
 
@@ -377,9 +382,10 @@ int navigation_starting(const std::wstring& uri) {
   if (!world.handlers.navigation_starting) return -1;
   auto* args = make<ICoreWebView2NavigationStartingEventArgs>(
       navigation_args_table, "NavigationStartingEventArgs", NavigationArgsState{uri});
-  world.handlers.navigation_starting->lpVtbl->Invoke(world.handlers.navigation_starting,
-                                                     world.view, args);
-  return state_of<ICoreWebView2NavigationStartingEventArgs, NavigationArgsState>(args).cancel ? 1 : 0;
+  world.handlers.navigation_starting->lpVtbl->Invoke(world.handlers.navigation_starting, world.view,
+                                                     args);
+  return state_of<ICoreWebView2NavigationStartingEventArgs, NavigationArgsState>(args).cancel ? 1
+                                                                                              : 0;
 }
 
 int post(const std::wstring& text, const std::wstring& source) {
@@ -437,8 +443,8 @@ HRESULT STDMETHODCALLTYPE settings_query(ICoreWebView2Settings* self, REFIID iid
   return query<ICoreWebView2Settings, &IID_ICoreWebView2Settings>(self, iid, object);
 }
 const ICoreWebView2SettingsVtbl settings_table = [] {
-  auto table = unknown_table<ICoreWebView2SettingsVtbl, ICoreWebView2Settings,
-                             &IID_ICoreWebView2Settings>();
+  auto table =
+      unknown_table<ICoreWebView2SettingsVtbl, ICoreWebView2Settings, &IID_ICoreWebView2Settings>();
   table.QueryInterface = &settings_query;
   return table;
 }();
@@ -469,12 +475,14 @@ HRESULT STDMETHODCALLTYPE view_reload(ICoreWebView2*) {
                reinterpret_cast<LPARAM>(new std::function<void()>([uri] { load(uri); })));
   return S_OK;
 }
-HRESULT STDMETHODCALLTYPE view_add_script(ICoreWebView2*, LPCWSTR script,
-                                          ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler*) {
+HRESULT STDMETHODCALLTYPE
+view_add_script(ICoreWebView2*, LPCWSTR script,
+                ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler*) {
   const std::string text = narrow(script);
   record("AddScriptToExecuteOnDocumentCreated" +
          std::string(text.find("__SETUP_SHELL__") != std::string::npos ? " bridge" : "") +
-         std::string(text.find("const nativeDrag = false;") != std::string::npos ? " drag-messages" : ""));
+         std::string(text.find("const nativeDrag = false;") != std::string::npos ? " drag-messages"
+                                                                                 : ""));
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE view_add_filter(ICoreWebView2*, const LPCWSTR uri,
@@ -508,10 +516,10 @@ const ICoreWebView2Vtbl view_table = [] {
   table.PostWebMessageAsJson = &view_post_json;
   table.add_WebResourceRequested =
       &view_add_handler<ICoreWebView2WebResourceRequestedEventHandler, &Handlers::resource>;
-  table.add_NavigationStarting =
-      &view_add_handler<ICoreWebView2NavigationStartingEventHandler, &Handlers::navigation_starting>;
-  table.add_NavigationCompleted =
-      &view_add_handler<ICoreWebView2NavigationCompletedEventHandler, &Handlers::navigation_completed>;
+  table.add_NavigationStarting = &view_add_handler<ICoreWebView2NavigationStartingEventHandler,
+                                                   &Handlers::navigation_starting>;
+  table.add_NavigationCompleted = &view_add_handler<ICoreWebView2NavigationCompletedEventHandler,
+                                                    &Handlers::navigation_completed>;
   table.add_NewWindowRequested =
       &view_add_handler<ICoreWebView2NewWindowRequestedEventHandler, &Handlers::new_window>;
   table.add_WebMessageReceived =
@@ -568,9 +576,9 @@ const ICoreWebView2Controller2Vtbl controller_table = [] {
 
 // ---- the environment -------------------------------------------------------------------
 
-HRESULT STDMETHODCALLTYPE environment_create_controller(
-    ICoreWebView2Environment*, HWND parent,
-    ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) {
+HRESULT STDMETHODCALLTYPE
+environment_create_controller(ICoreWebView2Environment*, HWND parent,
+                              ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) {
   char class_name[64] = {};
   GetClassNameA(parent, class_name, sizeof class_name);
   record(std::string("CreateCoreWebView2Controller ") + class_name);
@@ -579,7 +587,8 @@ HRESULT STDMETHODCALLTYPE environment_create_controller(
   world.filters.clear();
   world.page_loaded = false;
   world.view = make<ICoreWebView2>(view_table, "ICoreWebView2", Stateless{});
-  auto* controller = make<ICoreWebView2Controller2>(controller_table, "ICoreWebView2Controller2", Stateless{});
+  auto* controller =
+      make<ICoreWebView2Controller2>(controller_table, "ICoreWebView2Controller2", Stateless{});
   return handler->lpVtbl->Invoke(handler, S_OK,
                                  reinterpret_cast<ICoreWebView2Controller*>(controller));
 }
@@ -638,8 +647,9 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE CreateWebViewEnvironment
       typed->lpVtbl->Release(typed);
     }
   }
-  record("CreateEnvironment check=" + std::to_string(check_runtime) + " type=" +
-         std::to_string(runtime_type) + " folder=" + narrow(data_folder) + " arguments=" + arguments);
+  record("CreateEnvironment check=" + std::to_string(check_runtime) +
+         " type=" + std::to_string(runtime_type) + " folder=" + narrow(data_folder) +
+         " arguments=" + arguments);
   if (!world.control) {
     WNDCLASSW control_class{};
     control_class.lpfnWndProc = control_procedure;
@@ -650,7 +660,8 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE CreateWebViewEnvironment
                                   nullptr, control_class.hInstance, nullptr);
     world.script = script_from_environment();
   }
-  world.environment = make<ICoreWebView2Environment>(environment_table, "ICoreWebView2Environment", Stateless{});
+  world.environment =
+      make<ICoreWebView2Environment>(environment_table, "ICoreWebView2Environment", Stateless{});
   return handler->lpVtbl->Invoke(handler, S_OK, world.environment);
 }
 
@@ -693,7 +704,9 @@ int runtime_double_new_window(const char* uri) {
     auto* args = make<ICoreWebView2NewWindowRequestedEventArgs>(
         new_window_args_table, "NewWindowRequestedEventArgs", NewWindowArgsState{});
     world.handlers.new_window->lpVtbl->Invoke(world.handlers.new_window, world.view, args);
-    result = state_of<ICoreWebView2NewWindowRequestedEventArgs, NewWindowArgsState>(args).handled ? 1 : 0;
+    result = state_of<ICoreWebView2NewWindowRequestedEventArgs, NewWindowArgsState>(args).handled
+                 ? 1
+                 : 0;
   });
   return result;
 }
@@ -712,7 +725,8 @@ int runtime_double_request(const char* uri, char* headers, int headers_capacity,
     LARGE_INTEGER start{};
     IStream_Seek(response->content, start, STREAM_SEEK_SET, nullptr);
     ULONG read = 0;
-    IStream_Read(response->content, body, static_cast<ULONG>(std::min(*body_size, body_capacity)), &read);
+    IStream_Read(response->content, body, static_cast<ULONG>(std::min(*body_size, body_capacity)),
+                 &read);
   });
   return status;
 }

@@ -26,7 +26,6 @@ NYXOL_DOUBLE_API int runtime_double_new_window(const char* uri);
 // The page requests `uri`: the response's status (0 when the shell gave none) and its headers and
 // body, each copied up to its capacity; the body's whole size in `body_size`.
 NYXOL_DOUBLE_API int runtime_double_request(const char* uri, char* headers, int headers_capacity,
-                                            unsigned char* body, int body_capacity,
-                                            int* body_size);
+                                            unsigned char* body, int body_capacity, int* body_size);
 // A process of the runtime fails, of the given COREWEBVIEW2_PROCESS_FAILED_KIND.
 NYXOL_DOUBLE_API void runtime_double_fail_process(int kind);

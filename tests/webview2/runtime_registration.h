@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "native_test_system.h"
 #include "base/wide_text.h"
+#include "native_test_system.h"
 
 namespace nyxol::webview2_test {
 
@@ -37,9 +37,10 @@ inline void register_runtime(const wchar_t* channel, const std::string& folder) 
 // The presence test the setup makes before window mode: a "pv" version for the user.
 inline void register_presence(const std::string& version) {
   HKEY key = nullptr;
-  RegCreateKeyExW(HKEY_CURRENT_USER,
-                  (std::wstring(L"Software\\Microsoft\\EdgeUpdate\\Clients\\") + stable_channel).c_str(),
-                  0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
+  RegCreateKeyExW(
+      HKEY_CURRENT_USER,
+      (std::wstring(L"Software\\Microsoft\\EdgeUpdate\\Clients\\") + stable_channel).c_str(), 0,
+      nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
   const std::wstring value = win32::to_wide(version);
   RegSetValueExW(key, L"pv", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                  static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
@@ -50,8 +51,9 @@ inline void forget_runtimes() {
   for (const wchar_t* channel : {stable_channel, beta_channel}) {
     RegDeleteKeyExW(HKEY_CURRENT_USER, client_state_key(channel).c_str(), KEY_WOW64_32KEY, 0);
   }
-  RegDeleteKeyW(HKEY_CURRENT_USER,
-                (std::wstring(L"Software\\Microsoft\\EdgeUpdate\\Clients\\") + stable_channel).c_str());
+  RegDeleteKeyW(
+      HKEY_CURRENT_USER,
+      (std::wstring(L"Software\\Microsoft\\EdgeUpdate\\Clients\\") + stable_channel).c_str());
 }
 
 }  // namespace nyxol::webview2_test

@@ -17,8 +17,8 @@ using shell::webview2::RuntimeVersion;
 
 TEST(RuntimeVersionTest, ReadsFourNumbersAndNothingElse) {
   EXPECT_EQ(parse_runtime_version("120.0.2210.91"), (RuntimeVersion{{120, 0, 2210, 91}}));
-  for (const char* bad : {"", "120", "120.0.2210", "120.0.2210.91.1", "120.0.2210.x", "120..2210.91",
-                          "120.0.2210.91 ", "-1.0.0.0"}) {
+  for (const char* bad : {"", "120", "120.0.2210", "120.0.2210.91.1", "120.0.2210.x",
+                          "120..2210.91", "120.0.2210.91 ", "-1.0.0.0"}) {
     EXPECT_FALSE(parse_runtime_version(bad)) << bad;
   }
   EXPECT_LT(*parse_runtime_version("88.0.705.50"), shell::webview2::minimum_runtime_version);
@@ -59,7 +59,8 @@ TEST_F(RuntimeLookupTest, FindsTheFirstUsableRuntimeByChannel) {
     auto runtime = find_installed_runtime();
     ASSERT_EQ(runtime.has_value(), c.found.has_value());
     if (!runtime) continue;
-    EXPECT_EQ(win32::to_utf8(runtime->library), *c.found + "\\EBWebView\\x64\\EmbeddedBrowserWebView.dll");
+    EXPECT_EQ(win32::to_utf8(runtime->library),
+              *c.found + "\\EBWebView\\x64\\EmbeddedBrowserWebView.dll");
     EXPECT_TRUE(RuntimeLibrary::load(*runtime).has_value()) << "the entry point was not found";
   }
 }

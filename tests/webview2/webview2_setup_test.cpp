@@ -40,7 +40,8 @@ class WebView2SetupTest : public ::testing::Test {
   std::string runtime_log() const { return read_file(log_file()); }
   std::unique_ptr<platform::ChildProcess> start(const std::string& tail) {
     const std::string program = native_path(handover::probe_setup);
-    auto child = platform.spawn({program, tail, "\"" + program + "\"" + (tail.empty() ? "" : " " + tail)});
+    auto child =
+        platform.spawn({program, tail, "\"" + program + "\"" + (tail.empty() ? "" : " " + tail)});
     return child ? std::move(*child) : nullptr;
   }
 
@@ -71,14 +72,16 @@ TEST_F(WebView2SetupTest, WithoutAUsableRuntimeThePayloadsWizardTakesOver) {
     EXPECT_EQ(setup->wait(), 6);
     EXPECT_FALSE(fs::exists(sandbox / "NyxolLauncherSetup-webview"))
         << "a data folder was made for a web view that was never built";
-    EXPECT_EQ(handover::read_record(record_file())["arguments"], "/EXIT=6") << "the payload did not run";
+    EXPECT_EQ(handover::read_record(record_file())["arguments"], "/EXIT=6")
+        << "the payload did not run";
     EXPECT_EQ(runtime_log().find("CreateEnvironment"), std::string::npos) << "the runtime was used";
   }
 }
 
 TEST_F(WebView2SetupTest, TheRealPageLoadsAndACallFromItEndsTheSetupWithItsCode) {
   register_runtime(stable_channel, runtime_folder(NYXOL_CURRENT_RUNTIME));
-  environment.set("NYXOL_RUNTIME_DOUBLE_SCRIPT", R"(post {"id":1,"cmd":"setup_exit","args":{"code":3}})");
+  environment.set("NYXOL_RUNTIME_DOUBLE_SCRIPT",
+                  R"(post {"id":1,"cmd":"setup_exit","args":{"code":3}})");
   auto setup = start("");
   ASSERT_TRUE(setup);
   EXPECT_EQ(setup->wait(), 3);
@@ -87,7 +90,8 @@ TEST_F(WebView2SetupTest, TheRealPageLoadsAndACallFromItEndsTheSetupWithItsCode)
   EXPECT_NE(log.find("folder=" + native_path(sandbox.string()) + "\\NyxolLauncherSetup-webview "),
             std::string::npos)
       << log;
-  EXPECT_NE(log.find("Navigate https://setup.nyxol.invalid/setup.html\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Navigate https://setup.nyxol.invalid/setup.html\n"), std::string::npos)
+      << log;
   EXPECT_NE(log.find("put_Bounds 1040x660\n"), std::string::npos) << log;
   // The embedded page, decompressed and served: its document answered 200.
   EXPECT_NE(log.find("document 200\n"), std::string::npos) << log;
@@ -116,8 +120,11 @@ TEST_F(WebView2SetupTest, ACloseDuringAnUpdateRunHidesTheWindowAndTheRunsEndEnds
   const std::string log = runtime_log();
   ASSERT_TRUE(hidden) << log;
   const std::size_t shown = log.find("visible 1\n");
-  EXPECT_TRUE(shown != std::string::npos && shown < log.find("step close")) << "not shown by the page first\n" << log;
-  EXPECT_NE(log.find("Navigate https://setup.nyxol.invalid/setup.html#/update\n"), std::string::npos);
+  EXPECT_TRUE(shown != std::string::npos && shown < log.find("step close"))
+      << "not shown by the page first\n"
+      << log;
+  EXPECT_NE(log.find("Navigate https://setup.nyxol.invalid/setup.html#/update\n"),
+            std::string::npos);
   EXPECT_NE(log.find("put_Bounds 460x220\n"), std::string::npos) << log;
   EXPECT_FALSE(setup->check_exit().ended) << "the setup ended while its run was going";
 

@@ -44,10 +44,16 @@ class Double {
   }
   // From here on, log() shows only what comes after.
   void mark() { start_ += log().size(); }
-  bool logged(const std::string& line) const { return log().find(line + "\n") != std::string::npos; }
-  bool page_loaded() const { return function<decltype(&runtime_double_page_loaded)>("runtime_double_page_loaded")(); }
-  int post(const std::string& text, const std::string& source = page_origin_text + std::string("setup.html")) const {
-    return function<decltype(&runtime_double_post)>("runtime_double_post")(text.c_str(), source.c_str());
+  bool logged(const std::string& line) const {
+    return log().find(line + "\n") != std::string::npos;
+  }
+  bool page_loaded() const {
+    return function<decltype(&runtime_double_page_loaded)>("runtime_double_page_loaded")();
+  }
+  int post(const std::string& text,
+           const std::string& source = page_origin_text + std::string("setup.html")) const {
+    return function<decltype(&runtime_double_post)>("runtime_double_post")(text.c_str(),
+                                                                           source.c_str());
   }
   int navigate(const std::string& uri) const {
     return function<decltype(&runtime_double_navigate)>("runtime_double_navigate")(uri.c_str());
@@ -107,14 +113,14 @@ class WebView2ShellTest : public ::testing::Test {
         .webview_data_folder = [this] { return std::optional(data_folder); },
     });
     ASSERT_TRUE(shell) << "the shell found no runtime";
-    shell->set_command_router([this](std::string_view command, const json::Value& args,
-                                     shell::Responder respond) {
-      {
-        std::lock_guard lock(calls_lock);
-        calls.push_back({std::string(command), json::write(args)});
-      }
-      if (router) router(command, std::move(respond));
-    });
+    shell->set_command_router(
+        [this](std::string_view command, const json::Value& args, shell::Responder respond) {
+          {
+            std::lock_guard lock(calls_lock);
+            calls.push_back({std::string(command), json::write(args)});
+          }
+          if (router) router(command, std::move(respond));
+        });
   }
   void TearDown() override { forget_runtimes(); }
 
@@ -198,7 +204,8 @@ TEST_F(WebView2ShellTest, TheWindowIsMadeHiddenAndCentredWithTheSetupsLook) {
     EXPECT_EQ(outer.top - monitor.rcWork.top, monitor.rcWork.bottom - outer.bottom);
 
     LOGBRUSH brush{};
-    GetObjectW(reinterpret_cast<HBRUSH>(GetClassLongPtrW(window, GCLP_HBRBACKGROUND)), sizeof brush, &brush);
+    GetObjectW(reinterpret_cast<HBRUSH>(GetClassLongPtrW(window, GCLP_HBRBACKGROUND)), sizeof brush,
+               &brush);
     EXPECT_EQ(brush.lbColor, RGB(7, 9, 13));
 
     // Requests from another thread reach the window through the loop.
@@ -252,8 +259,9 @@ TEST_F(WebView2ShellTest, ThePagesFilesAreServedFromMemoryWithThePolicy) {
       EXPECT_EQ(response.status, c.status);
       EXPECT_NE(response.headers.find("Content-Type: " + c.media_type), std::string::npos)
           << response.headers;
-      EXPECT_NE(response.headers.find("Content-Security-Policy: default-src 'self'; script-src 'self';"),
-                std::string::npos)
+      EXPECT_NE(
+          response.headers.find("Content-Security-Policy: default-src 'self'; script-src 'self';"),
+          std::string::npos)
           << response.headers;
     }
     // The document is decompressed, and its inline style carries the nonce the policy names.
@@ -291,19 +299,22 @@ TEST_F(WebView2ShellTest, PageCallsReachTheCommandsAndTheirAnswersComeBackAsJson
          R"({"id":1,"ok":true,"value":{"text":"</script><script>alert(1)</script>"}})"},
         {R"({"id":2,"cmd":"setup_install","args":{"options":{"dir":"C:\\Games"}}})",
          R"({"id":2,"ok":false,"error":"busy"})"},
-        {R"({"id":3,"cmd":"setup_pick_dir","args":{"current":"C:\\"}})", R"({"id":3,"ok":true,"value":null})"},
+        {R"({"id":3,"cmd":"setup_pick_dir","args":{"current":"C:\\"}})",
+         R"({"id":3,"ok":true,"value":null})"},
         {R"({"id":4,"cmd":"setup_ready"})", ""},  // no arguments: an empty object reaches the table
         {R"({"id":5,"cmd":"setup_free_space","args":[1]})",
          R"({"id":5,"ok":false,"error":"command setup_free_space: the arguments must be a JSON object"})"},
-        {R"({"id":6,"args":{}})", R"({"id":6,"ok":false,"error":"malformed command message: no command name"})"},
+        {R"({"id":6,"args":{}})",
+         R"({"id":6,"ok":false,"error":"malformed command message: no command name"})"},
         {R"(not json)", R"({"id":null,"ok":false,"error":"malformed command message)"},
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.posted);
       EXPECT_EQ(runtime.post(c.posted), S_OK);
       if (!c.answer.empty()) {
-        EXPECT_TRUE(eventually([&] { return runtime.log().find("PostWebMessageAsJson " + c.answer) != std::string::npos; }))
-            << runtime.log();
+        EXPECT_TRUE(eventually([&] {
+          return runtime.log().find("PostWebMessageAsJson " + c.answer) != std::string::npos;
+        })) << runtime.log();
       }
     }
     // A message from a document that is not ours reaches nothing.
@@ -323,7 +334,8 @@ TEST_F(WebView2ShellTest, EventsWaitForThePageAndFollowItThroughFailures) {
   run(
       [&] {
         // Sent before the page had loaded: delivered once it had.
-        const std::string early = R"(PostWebMessageAsJson {"event":"setup://progress","payload":{"phase":"preparing","progress":null}})";
+        const std::string early =
+            R"(PostWebMessageAsJson {"event":"setup://progress","payload":{"phase":"preparing","progress":null}})";
         EXPECT_TRUE(eventually([&] { return runtime.logged(early); })) << runtime.log();
         EXPECT_LT(runtime.log().find("document 200"), runtime.log().find(early));
 
@@ -343,7 +355,8 @@ TEST_F(WebView2ShellTest, EventsWaitForThePageAndFollowItThroughFailures) {
           runtime.mark();
           runtime.fail_process(c.kind);
           shell->emit("setup://finished", R"({"ok":true,"code":0,"dir":"C:\\Games"})");
-          const std::string finished = R"(PostWebMessageAsJson {"event":"setup://finished","payload":{"ok":true,"code":0,"dir":"C:\\Games"}})";
+          const std::string finished =
+              R"(PostWebMessageAsJson {"event":"setup://finished","payload":{"ok":true,"code":0,"dir":"C:\\Games"}})";
           EXPECT_TRUE(eventually([&] { return runtime.logged(finished); })) << runtime.log();
           const std::string log = runtime.log();
           EXPECT_NE(log.find(c.comes_back_with), std::string::npos) << log;
@@ -434,8 +447,9 @@ TEST_F(WebView2ShellTest, TheFolderPickerLeavesThePageServedAndAnswersOnTheMainT
     ASSERT_TRUE(eventually([&] { return (dialog = FindWindowW(L"#32770", nullptr)) != nullptr; }));
     // While the dialog is open the page's calls are still answered.
     runtime.post(R"({"id":1,"cmd":"setup_free_space","args":{"dir":"C:\\"}})");
-    EXPECT_TRUE(eventually([&] { return runtime.logged(R"(PostWebMessageAsJson {"id":1,"ok":true,"value":null})"); }))
-        << runtime.log();
+    EXPECT_TRUE(eventually([&] {
+      return runtime.logged(R"(PostWebMessageAsJson {"id":1,"ok":true,"value":null})");
+    })) << runtime.log();
     EXPECT_FALSE(answered.load());
     PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(eventually([&] { return answered.load(); }));

@@ -8,11 +8,11 @@
 #include <map>
 
 #include "base/text.h"
+#include "base/wide_text.h"
 #include "native_test_system.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/system_error_text.h"
 #include "platform/win32/win32_platform.h"
-#include "base/wide_text.h"
 
 namespace nyxol::win32 {
 namespace {
@@ -32,10 +32,11 @@ class ScopedKey {
 
   void set(std::string_view name, DWORD type, std::u16string_view data) const {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(root_, to_wide(path_).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY,
-                              nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExW(root_, to_wide(path_).c_str(), 0, nullptr, 0,
+                              KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, &key, nullptr),
               ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExW(key, to_wide(name).c_str(), 0, type, reinterpret_cast<const BYTE*>(data.data()),
+    ASSERT_EQ(RegSetValueExW(key, to_wide(name).c_str(), 0, type,
+                             reinterpret_cast<const BYTE*>(data.data()),
                              static_cast<DWORD>(data.size() * sizeof(char16_t))),
               ERROR_SUCCESS);
     RegCloseKey(key);
@@ -44,7 +45,8 @@ class ScopedKey {
  private:
   void remove() const {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(root_, to_wide(path_).c_str(), 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(root_, to_wide(path_).c_str(), 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, &key) !=
+        ERROR_SUCCESS)
       return;
     RegDeleteTreeW(key, nullptr);
     RegCloseKey(key);
@@ -76,7 +78,8 @@ TEST_F(Win32BackendTest, RegistryValuesComeBackRawWithTheirType) {
       {"", REG_SZ, std::u16string(u"C:\\Games\\Nyxol\0", 15), platform::RegistryValueType::string},
       {"Expand", REG_EXPAND_SZ, std::u16string(u"%LOCALAPPDATA%\\Nyxol\0", 21),
        platform::RegistryValueType::expandable_string},
-      {"Multi", REG_MULTI_SZ, std::u16string(u"one\0two\0\0", 9), platform::RegistryValueType::multi_string},
+      {"Multi", REG_MULTI_SZ, std::u16string(u"one\0two\0\0", 9),
+       platform::RegistryValueType::multi_string},
       {"Number", REG_DWORD, std::u16string(u"\x0001\x0000", 2), platform::RegistryValueType::other},
       {"Long", REG_SZ, long_text, platform::RegistryValueType::string},
       {"Имя", REG_SZ, std::u16string(u"Папка\0", 6), platform::RegistryValueType::string},
@@ -95,7 +98,8 @@ TEST_F(Win32BackendTest, RegistryValuesComeBackRawWithTheirType) {
 
 TEST_F(Win32BackendTest, WrittenStringsCreateTheKeyAndReadBack) {
   ScopedKey key(HKEY_CURRENT_USER, "Software\\NyxolTests\\Written");
-  ASSERT_TRUE(platform.write_registry_string(key.path() + "\\Deeper", "Installer Language", "1049"));
+  ASSERT_TRUE(
+      platform.write_registry_string(key.path() + "\\Deeper", "Installer Language", "1049"));
   auto value = platform.read_registry_value(key.path() + "\\Deeper", "Installer Language");
   ASSERT_TRUE(value);
   EXPECT_EQ(value->type, platform::RegistryValueType::string);
@@ -104,7 +108,8 @@ TEST_F(Win32BackendTest, WrittenStringsCreateTheKeyAndReadBack) {
 
 // The web view runtime counts as present when any of its three registrations holds a version.
 TEST_F(Win32BackendTest, WebViewRuntimeIsFoundThroughItsVersionValues) {
-  const std::string client = "Microsoft\\EdgeUpdate\\Clients\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
+  const std::string client =
+      "Microsoft\\EdgeUpdate\\Clients\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
   struct Registration {
     int place;  // 0: machine 32-bit, 1: machine, 2: user
     DWORD type;
@@ -120,7 +125,9 @@ TEST_F(Win32BackendTest, WebViewRuntimeIsFoundThroughItsVersionValues) {
       {"nothing registered", {}, false},
       {"user version", {{2, REG_SZ, std::u16string(u"120.0.2210.91\0", 14)}}, true},
       {"machine version", {{1, REG_SZ, std::u16string(u"120.0.2210.91\0", 14)}}, true},
-      {"zero first, version third", {{0, REG_SZ, zero}, {2, REG_SZ, std::u16string(u"119.0\0", 6)}}, true},
+      {"zero first, version third",
+       {{0, REG_SZ, zero}, {2, REG_SZ, std::u16string(u"119.0\0", 6)}},
+       true},
       {"zeros everywhere", {{0, REG_SZ, zero}, {1, REG_SZ, zero}, {2, REG_SZ, zero}}, false},
       {"empty", {{2, REG_SZ, std::u16string(u"\0", 1)}}, false},
       {"expandable", {{1, REG_EXPAND_SZ, std::u16string(u"120.0\0", 6)}}, true},
@@ -174,7 +181,8 @@ TEST_F(Win32BackendTest, CheckExitSaysRunningWhileTheChildRuns) {
   ASSERT_TRUE(child);
   EXPECT_EQ((*child)->check_exit(), platform::ExitCheck::running());
   auto names = platform.process_image_names();
-  EXPECT_NE(std::find(names.begin(), names.end(), fs::path(probe_path).filename().string()), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), fs::path(probe_path).filename().string()),
+            names.end());
   std::ofstream(go) << "";
   EXPECT_EQ((*child)->wait(), 4);
 }
@@ -211,7 +219,8 @@ TEST_F(Win32BackendTest, ADetachedLaunchStartsInItsWorkingFolder) {
   for (int i = 0; i < 100 && !fs::exists(folder / "relative-record.txt"); ++i) Sleep(50);
   EXPECT_TRUE(fs::exists(folder / "relative-record.txt"));
   // The refusal is the system's text alone: the page shows it as it is.
-  Status missing = platform.launch_detached((sandbox.path() / "missing.exe").string(), folder.string());
+  Status missing =
+      platform.launch_detached((sandbox.path() / "missing.exe").string(), folder.string());
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().message, system_error_text(ERROR_FILE_NOT_FOUND));
 }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "native_test_system.h"
 #include "base/wide_text.h"
+#include "native_test_system.h"
 
 namespace nyxol::win32 {
 namespace {
@@ -23,15 +23,17 @@ TEST(SetupResources, VersionResourceNamesTheProduct) {
   ASSERT_TRUE(GetFileVersionInfoW(setup_path.c_str(), 0, size, info.data()));
 
   const std::pair<const wchar_t*, const char*> strings[] = {
-      {L"ProductName", "NyxolLauncher"},   {L"FileDescription", "NyxolLauncher"},
-      {L"CompanyName", "Halvorn"},         {L"FileVersion", "0.5.0"},
+      {L"ProductName", "NyxolLauncher"}, {L"FileDescription", "NyxolLauncher"},
+      {L"CompanyName", "Halvorn"},       {L"FileVersion", "0.5.0"},
       {L"ProductVersion", "0.5.0"},
   };
   for (auto [name, expected] : strings) {
     wchar_t* value = nullptr;
     UINT length = 0;
     std::wstring query = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
-    ASSERT_TRUE(VerQueryValueW(info.data(), query.c_str(), reinterpret_cast<void**>(&value), &length)) << expected;
+    ASSERT_TRUE(
+        VerQueryValueW(info.data(), query.c_str(), reinterpret_cast<void**>(&value), &length))
+        << expected;
     EXPECT_EQ(to_utf8(std::wstring(value, length ? length - 1 : 0)), expected);
   }
   VS_FIXEDFILEINFO* fixed = nullptr;
@@ -53,9 +55,11 @@ class SetupModule : public ::testing::Test {
     HRSRC found = FindResourceW(module, name, type);
     if (!found) return {};
     HGLOBAL loaded = LoadResource(module, found);
-    return std::string(static_cast<const char*>(LockResource(loaded)), SizeofResource(module, found));
+    return std::string(static_cast<const char*>(LockResource(loaded)),
+                       SizeofResource(module, found));
   }
-  HMODULE module = LoadLibraryExW(setup_path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  HMODULE module = LoadLibraryExW(setup_path.c_str(), nullptr,
+                                  LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
 };
 
 TEST_F(SetupModule, ManifestRunsAsInvokerWithCommonControls6) {
@@ -89,7 +93,8 @@ TEST_F(SetupModule, IconGroupHoldsTenImagesOf32Bits) {
     const int size = entries[i].width ? entries[i].width : 256;
     EXPECT_EQ(entries[i].bit_count, 32) << size;
     EXPECT_EQ(entries[i].height ? entries[i].height : 256, size);
-    EXPECT_EQ(resource_bytes(MAKEINTRESOURCEW(3), MAKEINTRESOURCEW(entries[i].id)).size(), entries[i].bytes);
+    EXPECT_EQ(resource_bytes(MAKEINTRESOURCEW(3), MAKEINTRESOURCEW(entries[i].id)).size(),
+              entries[i].bytes);
     sizes.insert(size);
   }
   EXPECT_EQ(sizes, (std::set<int>{16, 20, 24, 32, 40, 48, 64, 96, 128, 256}));

@@ -11,9 +11,9 @@
 namespace nyxol::assets {
 
 struct EmbeddedFile {
-  std::string_view path;                    // begins with "/"
-  std::span<const std::uint8_t> brotli;     // the compressed bytes
-  std::size_t size;                         // the size once decompressed
+  std::string_view path;                 // begins with "/"
+  std::span<const std::uint8_t> brotli;  // the compressed bytes
+  std::size_t size;                      // the size once decompressed
 };
 
 // Every file of the embedded page, sorted by path. Defined by the generated source of the page

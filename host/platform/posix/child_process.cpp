@@ -23,7 +23,8 @@ std::vector<char*> child_environment(const std::vector<std::string>& withheld) {
   for (char** entry = environ; *entry; ++entry) {
     const std::string_view text(*entry);
     const std::string_view name = text.substr(0, text.find('='));
-    if (std::find(withheld.begin(), withheld.end(), name) == withheld.end()) entries.push_back(*entry);
+    if (std::find(withheld.begin(), withheld.end(), name) == withheld.end())
+      entries.push_back(*entry);
   }
   entries.push_back(nullptr);
   return entries;
@@ -34,7 +35,8 @@ std::vector<char*> child_environment(const std::vector<std::string>& withheld) {
 Result<pid_t, std::error_code> spawn_process(const SpawnRequest& request) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(request.executable.c_str()));
-  for (const std::string& argument : request.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  for (const std::string& argument : request.arguments)
+    argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
 
   posix_spawn_file_actions_t actions;

@@ -27,7 +27,8 @@ namespace {
 constexpr std::int64_t epoch_difference_seconds = 11644473600;
 
 std::int64_t to_file_time(const timespec& t) {
-  return (static_cast<std::int64_t>(t.tv_sec) + epoch_difference_seconds) * 10'000'000 + t.tv_nsec / 100;
+  return (static_cast<std::int64_t>(t.tv_sec) + epoch_difference_seconds) * 10'000'000 +
+         t.tv_nsec / 100;
 }
 
 Error error_from(const std::error_code& ec, std::string_view what) {
@@ -45,7 +46,8 @@ std::optional<std::string> absolute_variable(const char* name) {
 platform::RegistryValueType to_platform_type(RegistryValueType type) {
   switch (type) {
     case RegistryValueType::string: return platform::RegistryValueType::string;
-    case RegistryValueType::expandable_string: return platform::RegistryValueType::expandable_string;
+    case RegistryValueType::expandable_string:
+      return platform::RegistryValueType::expandable_string;
     case RegistryValueType::multi_string: return platform::RegistryValueType::multi_string;
   }
   return platform::RegistryValueType::other;
@@ -114,7 +116,9 @@ std::u16string PosixPlatform::command_line() const {
   return utf8_to_utf16(join_command_line(own_arguments()));
 }
 
-std::uint32_t PosixPlatform::current_process_id() const { return static_cast<std::uint32_t>(::getpid()); }
+std::uint32_t PosixPlatform::current_process_id() const {
+  return static_cast<std::uint32_t>(::getpid());
+}
 
 std::optional<std::string> PosixPlatform::environment_variable(std::string_view name) const {
   const char* value = std::getenv(std::string(name).c_str());
@@ -123,11 +127,12 @@ std::optional<std::string> PosixPlatform::environment_variable(std::string_view 
 }
 
 std::uint16_t PosixPlatform::user_ui_language() const {
-  return ui_language_from_locale([this](std::string_view name) { return environment_variable(name); });
+  return ui_language_from_locale(
+      [this](std::string_view name) { return environment_variable(name); });
 }
 
-std::optional<platform::RegistryValue> PosixPlatform::read_registry_value(std::string_view key,
-                                                                          std::string_view name) const {
+std::optional<platform::RegistryValue> PosixPlatform::read_registry_value(
+    std::string_view key, std::string_view name) const {
   auto value = registry_.read_value(key, name);
   if (!value) return std::nullopt;
   return platform::RegistryValue{to_platform_type(value->type), utf8_to_utf16(value->data)};
@@ -155,7 +160,9 @@ std::optional<std::string> PosixPlatform::local_app_data() const {
   return std::nullopt;
 }
 
-std::vector<std::string> PosixPlatform::process_image_names() const { return running_image_names(); }
+std::vector<std::string> PosixPlatform::process_image_names() const {
+  return running_image_names();
+}
 
 std::optional<std::uint64_t> PosixPlatform::free_bytes_available(const std::string& path) const {
   struct statvfs fs {};
@@ -163,7 +170,8 @@ std::optional<std::uint64_t> PosixPlatform::free_bytes_available(const std::stri
   return static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
 }
 
-std::optional<platform::FileAttributes> PosixPlatform::file_attributes(const std::string& path) const {
+std::optional<platform::FileAttributes> PosixPlatform::file_attributes(
+    const std::string& path) const {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;
   return platform::FileAttributes{S_ISDIR(st.st_mode), static_cast<std::uint64_t>(st.st_size),
@@ -176,7 +184,8 @@ Status PosixPlatform::create_private_directories(const std::string& path) {
   return success();
 }
 
-Result<std::unique_ptr<platform::WritableFile>> PosixPlatform::create_file(const std::string& path) {
+Result<std::unique_ptr<platform::WritableFile>> PosixPlatform::create_file(
+    const std::string& path) {
   // Executable and private: the one file the setup writes is the installer it then starts.
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0700);
   if (fd < 0) return error_from_errno(path);
@@ -210,7 +219,8 @@ bool PosixPlatform::hold_folder_lock(const std::string& folder) {
   return true;  // the descriptor stays open, and the lock held, until the process ends
 }
 
-Result<std::unique_ptr<platform::WritableFile>> PosixPlatform::create_log_file(const std::string& path) {
+Result<std::unique_ptr<platform::WritableFile>> PosixPlatform::create_log_file(
+    const std::string& path) {
   // The temporary folder may be shared: only a file of our own is kept as the previous log, and
   // the new one must not exist yet, so nothing planted there is followed or written into.
   // Two setups started together may both find no log and both create one: the one that comes
@@ -226,7 +236,8 @@ Result<std::unique_ptr<platform::WritableFile>> PosixPlatform::create_log_file(c
   }
 }
 
-Result<std::unique_ptr<platform::ChildProcess>> PosixPlatform::spawn(const platform::ProcessStart& start) {
+Result<std::unique_ptr<platform::ChildProcess>> PosixPlatform::spawn(
+    const platform::ProcessStart& start) {
   SpawnRequest request{start.executable, {}, {}, false, withheld_variables_};
   // The argument text stays one argument: the payload reads it back whole, blanks included.
   if (!start.argument_text.empty()) request.arguments.push_back(start.argument_text);
@@ -235,7 +246,8 @@ Result<std::unique_ptr<platform::ChildProcess>> PosixPlatform::spawn(const platf
   return std::unique_ptr<platform::ChildProcess>(std::make_unique<PosixChild>(*spawned));
 }
 
-Status PosixPlatform::launch_detached(const std::string& executable, const std::string& working_folder) {
+Status PosixPlatform::launch_detached(const std::string& executable,
+                                      const std::string& working_folder) {
   const auto spawned = spawn_process({executable, {}, working_folder, true, withheld_variables_});
   if (!spawned) return Error{spawned.error().message()};
   // Reaped in the background so that it leaves no zombie while the setup lives on; without a
@@ -245,12 +257,14 @@ Status PosixPlatform::launch_detached(const std::string& executable, const std::
 }
 
 std::int64_t PosixPlatform::precise_system_time() const {
-  timespec now {};
+  timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
   return to_file_time(now);
 }
 
-void PosixPlatform::sleep_for(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
+void PosixPlatform::sleep_for(std::chrono::milliseconds duration) {
+  std::this_thread::sleep_for(duration);
+}
 
 bool PosixPlatform::start_thread(std::function<void()> body) {
   return platform::start_detached_thread(std::move(body));

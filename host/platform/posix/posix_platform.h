@@ -47,7 +47,8 @@ class PosixPlatform final : public platform::Platform {
   Result<std::unique_ptr<platform::WritableFile>> create_log_file(const std::string& path) override;
   bool hold_folder_lock(const std::string& folder) override;
 
-  Result<std::unique_ptr<platform::ChildProcess>> spawn(const platform::ProcessStart& start) override;
+  Result<std::unique_ptr<platform::ChildProcess>> spawn(
+      const platform::ProcessStart& start) override;
   Status launch_detached(const std::string& executable, const std::string& working_folder) override;
 
   std::int64_t precise_system_time() const override;

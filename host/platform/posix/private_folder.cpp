@@ -20,7 +20,8 @@ SystemStatus check_own_private_folder(const std::string& path) {
 
 // Parents may be anything the system offers (/tmp belongs to root); only missing ones are made.
 SystemStatus make_parents(const std::string& path) {
-  for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+  for (size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
     std::string parent = path.substr(0, slash);
     if (::mkdir(parent.c_str(), 0700) != 0 && errno != EEXIST) return errno_code(errno);
   }

@@ -14,7 +14,8 @@ namespace fs = std::filesystem;
 namespace {
 
 bool is_process_folder(const std::string& name) {
-  return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return !name.empty() &&
+         std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::string file_name_of(std::string_view path) {
@@ -29,7 +30,8 @@ std::optional<std::string> executable_name(const fs::path& process) {
   // A program whose file was replaced while it runs (an update) reads "<path> (deleted)".
   constexpr std::string_view deleted = " (deleted)";
   std::string text = target.native();
-  if (text.size() > deleted.size() && text.ends_with(deleted)) text.resize(text.size() - deleted.size());
+  if (text.size() > deleted.size() && text.ends_with(deleted))
+    text.resize(text.size() - deleted.size());
   return file_name_of(text);
 }
 

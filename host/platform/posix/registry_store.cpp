@@ -76,13 +76,15 @@ bool is_kind(const fs::path& p, EntryKind kind) {
 }
 
 // The entry of `dir` whose name equals `encoded` up to ASCII case, preferring the exact spelling.
-std::optional<fs::path> find_entry(const fs::path& dir, const std::string& encoded, EntryKind kind) {
+std::optional<fs::path> find_entry(const fs::path& dir, const std::string& encoded,
+                                   EntryKind kind) {
   fs::path exact = dir / encoded;
   if (is_kind(exact, kind)) return exact;
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const fs::path& candidate = it->path();
-    if (equal_ignoring_ascii_case(candidate.filename().native(), encoded) && is_kind(candidate, kind))
+    if (equal_ignoring_ascii_case(candidate.filename().native(), encoded) &&
+        is_kind(candidate, kind))
       return candidate;
   }
   return std::nullopt;
@@ -151,8 +153,10 @@ std::string_view tag_of(RegistryValueType type) {
 fs::path config_home() {
   // The base directory rules say a relative XDG_CONFIG_HOME is to be ignored.
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') return xdg;
-  if (const char* home = std::getenv("HOME"); home && home[0] == '/') return fs::path(home) / ".config";
-  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return fs::path(pw->pw_dir) / ".config";
+  if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+    return fs::path(home) / ".config";
+  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir)
+    return fs::path(pw->pw_dir) / ".config";
   return fs::path("/tmp") / ("nyxol-" + std::to_string(::getuid())) / ".config";
 }
 
@@ -274,7 +278,8 @@ SystemStatus RegistryStore::delete_key_tree(std::string_view key) const {
   if (parts->empty()) return std::make_error_code(std::errc::operation_not_permitted);
   auto folder = resolve_key(root_, key, false);
   if (!folder) return Done{};
-  // remove_all does not follow links, so a link inside the tree cannot take anything outside with it.
+  // remove_all does not follow links, so a link inside the tree cannot take anything outside with
+  // it.
   std::error_code ec;
   fs::remove_all(*folder, ec);
   if (ec) return ec;

@@ -14,9 +14,20 @@ struct LanguageCode {
 };
 // The languages a user of the launcher is likely to run; the rest read as English.
 constexpr std::array<LanguageCode, 14> known_languages{{
-    {"ru", 0x19}, {"uz", 0x43}, {"en", 0x09}, {"kk", 0x3F}, {"ky", 0x40}, {"tg", 0x28},
-    {"tk", 0x42}, {"uk", 0x22}, {"be", 0x23}, {"de", 0x07}, {"fr", 0x0C}, {"es", 0x0A},
-    {"tr", 0x1F}, {"az", 0x2C},
+    {"ru", 0x19},
+    {"uz", 0x43},
+    {"en", 0x09},
+    {"kk", 0x3F},
+    {"ky", 0x40},
+    {"tg", 0x28},
+    {"tk", 0x42},
+    {"uk", 0x22},
+    {"be", 0x23},
+    {"de", 0x07},
+    {"fr", 0x0C},
+    {"es", 0x0A},
+    {"tr", 0x1F},
+    {"az", 0x2C},
 }};
 
 std::uint16_t lang_id(std::uint16_t primary) {

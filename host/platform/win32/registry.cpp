@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/registry_value_text.h"
 #include "base/wide_text.h"
+#include "platform/registry_value_text.h"
 #include "platform/win32/system_error_text.h"
 
 namespace nyxol::win32 {
@@ -40,7 +40,8 @@ platform::RegistryValueType type_of(DWORD type) {
 std::optional<platform::RegistryValue> read_registry_value(HKEY root, std::string_view key,
                                                            std::string_view name) {
   KeyHandle handle;
-  if (RegOpenKeyExW(root, to_wide(key).c_str(), 0, KEY_READ | KEY_WOW64_64KEY, handle.out()) != ERROR_SUCCESS)
+  if (RegOpenKeyExW(root, to_wide(key).c_str(), 0, KEY_READ | KEY_WOW64_64KEY, handle.out()) !=
+      ERROR_SUCCESS)
     return std::nullopt;
   const std::wstring value_name = to_wide(name);
   std::vector<BYTE> data(256);
@@ -48,7 +49,8 @@ std::optional<platform::RegistryValue> read_registry_value(HKEY root, std::strin
   // The value may grow between the size query and the read; ask again until it fits.
   for (int attempt = 0; attempt < 8; ++attempt) {
     DWORD size = static_cast<DWORD>(data.size());
-    LONG rc = RegQueryValueExW(handle.get(), value_name.c_str(), nullptr, &type, data.data(), &size);
+    LONG rc =
+        RegQueryValueExW(handle.get(), value_name.c_str(), nullptr, &type, data.data(), &size);
     if (rc == ERROR_MORE_DATA) {
       data.resize(size + sizeof(wchar_t));
       continue;
@@ -77,7 +79,8 @@ Status write_registry_string(HKEY root, std::string_view key, std::string_view n
 }
 
 bool webview_runtime_registered() {
-  constexpr std::string_view client = "Microsoft\\EdgeUpdate\\Clients\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
+  constexpr std::string_view client =
+      "Microsoft\\EdgeUpdate\\Clients\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
   struct Place {
     HKEY root;
     std::string_view prefix;
@@ -88,7 +91,8 @@ bool webview_runtime_registered() {
       {HKEY_CURRENT_USER, "Software\\"},
   }};
   for (const Place& place : places) {
-    auto value = read_registry_value(place.root, std::string(place.prefix) + std::string(client), "pv");
+    auto value =
+        read_registry_value(place.root, std::string(place.prefix) + std::string(client), "pv");
     if (!value) continue;
     std::optional<std::string> version = platform::registry_value_text(*value);
     if (version && !version->empty() && *version != "0.0.0.0") return true;

@@ -19,7 +19,7 @@ std::optional<platform::RegistryValue> read_registry_value(HKEY root, std::strin
 // Creates or opens the key (all access, non-volatile) and sets a REG_SZ value; a failure carries
 // the system's text for its code.
 Status write_registry_string(HKEY root, std::string_view key, std::string_view name,
-                           std::string_view value);
+                             std::string_view value);
 
 // Whether the web view runtime is registered: a "pv" text that is neither empty nor "0.0.0.0"
 // under the machine's 32-bit and 64-bit client keys or the user's, in that order.

@@ -14,7 +14,8 @@ std::string system_error_text(std::uint32_t code) {
   if (length == 0 || !buffer) return "error " + std::to_string(code);
   std::wstring text(buffer, length);
   LocalFree(buffer);
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
+  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' '))
+    text.pop_back();
   return to_utf8(text);
 }
 

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <thread>
 
+#include "base/wide_text.h"
 #include "platform/detached_thread.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/system_error_text.h"
-#include "base/wide_text.h"
 
 namespace nyxol::win32 {
 namespace {
@@ -21,14 +21,17 @@ Error last_error(std::string_view what) {
 }
 
 std::int64_t to_file_time(const FILETIME& t) {
-  return static_cast<std::int64_t>(static_cast<std::uint64_t>(t.dwHighDateTime) << 32 | t.dwLowDateTime);
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(t.dwHighDateTime) << 32 |
+                                   t.dwLowDateTime);
 }
 
 std::optional<std::wstring> wide_variable(const std::wstring& name) {
   SetLastError(ERROR_SUCCESS);
   DWORD size = GetEnvironmentVariableW(name.c_str(), nullptr, 0);
   // 0 means either "not set" or an empty value; only the error code tells them apart.
-  if (size == 0) return GetLastError() == ERROR_ENVVAR_NOT_FOUND ? std::nullopt : std::optional<std::wstring>(L"");
+  if (size == 0)
+    return GetLastError() == ERROR_ENVVAR_NOT_FOUND ? std::nullopt
+                                                    : std::optional<std::wstring>(L"");
   std::wstring value(size, L'\0');
   DWORD length = GetEnvironmentVariableW(name.c_str(), value.data(), size);
   if (length >= size) return std::nullopt;
@@ -91,7 +94,8 @@ class Win32Child final : public platform::ChildProcess {
 
 // CreateProcessW may write into the command line, so it gets a buffer of its own. A failure is
 // the system's text alone.
-Result<PROCESS_INFORMATION> create_process(const std::string& executable, const std::string& command_line,
+Result<PROCESS_INFORMATION> create_process(const std::string& executable,
+                                           const std::string& command_line,
                                            const std::wstring* working_folder) {
   std::wstring line = to_wide(command_line);
   STARTUPINFOW startup{};
@@ -127,8 +131,8 @@ std::optional<std::string> Win32Platform::environment_variable(std::string_view 
 
 std::uint16_t Win32Platform::user_ui_language() const { return GetUserDefaultUILanguage(); }
 
-std::optional<platform::RegistryValue> Win32Platform::read_registry_value(std::string_view key,
-                                                                          std::string_view name) const {
+std::optional<platform::RegistryValue> Win32Platform::read_registry_value(
+    std::string_view key, std::string_view name) const {
   return win32::read_registry_value(HKEY_CURRENT_USER, key, name);
 }
 
@@ -142,13 +146,16 @@ bool Win32Platform::webview_runtime_present() const { return webview_runtime_reg
 std::string Win32Platform::temp_folder() const {
   wchar_t buffer[MAX_PATH + 2];
   DWORD length = GetTempPathW(MAX_PATH + 2, buffer);
-  std::wstring folder = length > 0 && length <= MAX_PATH + 1 ? std::wstring(buffer, length) : L"C:\\Windows\\Temp\\";
+  std::wstring folder =
+      length > 0 && length <= MAX_PATH + 1 ? std::wstring(buffer, length) : L"C:\\Windows\\Temp\\";
   // "C:\Users\ana\Temp\" → "C:\Users\ana\Temp"; a drive root keeps its separator.
   while (folder.size() > 3 && is_separator(folder.back())) folder.pop_back();
   return to_utf8(folder);
 }
 
-std::optional<std::string> Win32Platform::local_app_data() const { return environment_variable("LOCALAPPDATA"); }
+std::optional<std::string> Win32Platform::local_app_data() const {
+  return environment_variable("LOCALAPPDATA");
+}
 
 std::vector<std::string> Win32Platform::process_image_names() const {
   std::vector<std::string> names;
@@ -164,13 +171,16 @@ std::vector<std::string> Win32Platform::process_image_names() const {
 
 std::optional<std::uint64_t> Win32Platform::free_bytes_available(const std::string& path) const {
   ULARGE_INTEGER available{};
-  if (!GetDiskFreeSpaceExW(to_wide(path).c_str(), &available, nullptr, nullptr)) return std::nullopt;
+  if (!GetDiskFreeSpaceExW(to_wide(path).c_str(), &available, nullptr, nullptr))
+    return std::nullopt;
   return available.QuadPart;
 }
 
-std::optional<platform::FileAttributes> Win32Platform::file_attributes(const std::string& path) const {
+std::optional<platform::FileAttributes> Win32Platform::file_attributes(
+    const std::string& path) const {
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExW(to_wide(path).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  if (!GetFileAttributesExW(to_wide(path).c_str(), GetFileExInfoStandard, &data))
+    return std::nullopt;
   return platform::FileAttributes{
       (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
       static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow,
@@ -182,19 +192,23 @@ Status Win32Platform::create_private_directories(const std::string& path) {
   while (folder.size() > 3 && is_separator(folder.back())) folder.pop_back();
   // Parents first; those that exist already (or are a drive or share) just fail quietly.
   for (size_t i = 1; i < folder.size(); ++i) {
-    if (is_separator(folder[i]) && !is_separator(folder[i - 1])) CreateDirectoryW(folder.substr(0, i).c_str(), nullptr);
+    if (is_separator(folder[i]) && !is_separator(folder[i - 1]))
+      CreateDirectoryW(folder.substr(0, i).c_str(), nullptr);
   }
   if (CreateDirectoryW(folder.c_str(), nullptr)) return success();
   if (GetLastError() != ERROR_ALREADY_EXISTS) return last_error(path);
   // The user's temporary folder is private on Windows; still, never reuse a link or a file.
   DWORD attributes = GetFileAttributesW(folder.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return last_error(path);
-  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return Error{path + ": " + system_error_text(ERROR_DIRECTORY)};
-  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return Error{path + ": " + system_error_text(ERROR_CANT_ACCESS_FILE)};
+  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return Error{path + ": " + system_error_text(ERROR_DIRECTORY)};
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+    return Error{path + ": " + system_error_text(ERROR_CANT_ACCESS_FILE)};
   return success();
 }
 
-Result<std::unique_ptr<platform::WritableFile>> Win32Platform::create_file(const std::string& path) {
+Result<std::unique_ptr<platform::WritableFile>> Win32Platform::create_file(
+    const std::string& path) {
   HANDLE file = CreateFileW(to_wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return last_error(path);
@@ -218,25 +232,27 @@ bool Win32Platform::hold_folder_lock(const std::string& folder) {
   return lock != INVALID_HANDLE_VALUE;  // the handle stays open until the process ends
 }
 
-Result<std::unique_ptr<platform::WritableFile>> Win32Platform::create_log_file(const std::string& path) {
+Result<std::unique_ptr<platform::WritableFile>> Win32Platform::create_log_file(
+    const std::string& path) {
   // The user's temporary folder is private on Windows; a failed move only loses the old log.
   const std::wstring wide = to_wide(path);
   (void)MoveFileExW(wide.c_str(), (wide + L".1").c_str(), MOVEFILE_REPLACE_EXISTING);
   // Others may read the log while the setup runs, and a second setup may move it aside to ".1".
   HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                            nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+                            nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return last_error(path);
   return std::unique_ptr<platform::WritableFile>(std::make_unique<Win32File>(file));
 }
 
-Result<std::unique_ptr<platform::ChildProcess>> Win32Platform::spawn(const platform::ProcessStart& start) {
+Result<std::unique_ptr<platform::ChildProcess>> Win32Platform::spawn(
+    const platform::ProcessStart& start) {
   auto created = create_process(start.executable, start.command_line, nullptr);
   if (!created) return Error{start.executable + ": " + created.error().message};
   return std::unique_ptr<platform::ChildProcess>(std::make_unique<Win32Child>(created->hProcess));
 }
 
-Status Win32Platform::launch_detached(const std::string& executable, const std::string& working_folder) {
+Status Win32Platform::launch_detached(const std::string& executable,
+                                      const std::string& working_folder) {
   const std::wstring folder = to_wide(working_folder);
   auto created = create_process(executable, "\"" + executable + "\"", &folder);
   if (!created) return created.error();
@@ -250,7 +266,9 @@ std::int64_t Win32Platform::precise_system_time() const {
   return to_file_time(now);
 }
 
-void Win32Platform::sleep_for(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
+void Win32Platform::sleep_for(std::chrono::milliseconds duration) {
+  std::this_thread::sleep_for(duration);
+}
 
 bool Win32Platform::start_thread(std::function<void()> body) {
   return platform::start_detached_thread(std::move(body));

@@ -35,18 +35,17 @@ class PendingReply {
 
 void WebKitGtkShell::install_bridge(WebKitUserContentManager* content) {
   const std::string script(bridge_script());
-  const UserScriptHandle user_script(webkit_user_script_new(
-      script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+  const UserScriptHandle user_script(
+      webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
   webkit_user_content_manager_add_script(content, user_script.get());
 
   webkit_user_content_manager_register_script_message_handler_with_reply(content, call_channel,
                                                                          nullptr);
-  g_signal_connect(content, "script-message-with-reply-received::nyxolShell",
-                   G_CALLBACK(on_call), this);
-  webkit_user_content_manager_register_script_message_handler(content, drag_channel);
-  g_signal_connect(content, "script-message-received::nyxolShellDrag", G_CALLBACK(on_drag),
+  g_signal_connect(content, "script-message-with-reply-received::nyxolShell", G_CALLBACK(on_call),
                    this);
+  webkit_user_content_manager_register_script_message_handler(content, drag_channel);
+  g_signal_connect(content, "script-message-received::nyxolShellDrag", G_CALLBACK(on_drag), this);
 }
 
 gboolean WebKitGtkShell::on_call(WebKitUserContentManager*, JSCValue* message,

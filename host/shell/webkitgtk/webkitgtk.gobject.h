@@ -16,7 +16,9 @@ class GRef {
   // Takes over a reference the caller already owns (a *_new result).
   static GRef adopt(T* object) { return GRef(object); }
   // Adds a reference of its own.
-  static GRef share(T* object) { return GRef(object ? static_cast<T*>(g_object_ref(object)) : nullptr); }
+  static GRef share(T* object) {
+    return GRef(object ? static_cast<T*>(g_object_ref(object)) : nullptr);
+  }
 
   GRef(const GRef&) = delete;
   GRef& operator=(const GRef&) = delete;

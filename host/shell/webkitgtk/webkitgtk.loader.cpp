@@ -30,7 +30,8 @@ Status load_symbols(const char* library, std::span<const Symbol> symbols) {
     // The library stays open even then: GTK and WebKit do not survive being closed and opened
     // again in one process (the second opening crashes; GObject keeps their types).
     if (!address) {
-      return Error{"cannot find " + std::string(symbol.name) + " in " + library + ": " + loader_error()};
+      return Error{"cannot find " + std::string(symbol.name) + " in " + library + ": " +
+                   loader_error()};
     }
     found.push_back(address);
   }

@@ -27,11 +27,10 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
 void WebKitGtkShell::pick_folder(std::optional<std::string> start_folder, FolderCallback done) {
   on_main_thread([this, start_folder = std::move(start_folder), done = std::move(done)]() mutable {
     // Shown without a modal loop: the page's other commands go on being served meanwhile.
-    auto* picker = new OpenPicker{
-        GRef<GtkFileChooserNative>::adopt(gtk_file_chooser_native_new(
-            nullptr, window_ ? window() : nullptr, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, nullptr,
-            nullptr)),
-        std::move(done)};
+    auto* picker = new OpenPicker{GRef<GtkFileChooserNative>::adopt(gtk_file_chooser_native_new(
+                                      nullptr, window_ ? window() : nullptr,
+                                      GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, nullptr, nullptr)),
+                                  std::move(done)};
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(picker->dialog.get());
     if (start_folder) gtk_file_chooser_set_current_folder(chooser, start_folder->c_str());
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(picker->dialog.get()), TRUE);

@@ -101,7 +101,7 @@ class WebKitGtkShell final : public Shell {
   CloseHandler close_handler_;
   ContentCrashHandler crash_handler_;
 
-  GtkWidget* window_ = nullptr;      // owned by GTK as a toplevel until destroyed
+  GtkWidget* window_ = nullptr;        // owned by GTK as a toplevel until destroyed
   WebKitWebView* web_view_ = nullptr;  // owned by the window it sits in
   GtkWidget* staging_ = nullptr;       // off-screen home of the view until the first show
   std::atomic<bool> window_exists_{false};

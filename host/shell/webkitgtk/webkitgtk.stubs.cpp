@@ -24,7 +24,7 @@ namespace {
 
 }  // namespace
 
-#define NYXOL_STUB_SLOT(name) \
+#define NYXOL_STUB_SLOT(name)                                               \
   __attribute__((visibility("hidden"))) void* nyxol_webkitgtk_slot_##name = \
       reinterpret_cast<void*>(&called_before_loading);
 extern "C" {
@@ -38,22 +38,28 @@ NYXOL_WEBKITGTK_SYMBOLS(NYXOL_STUB_SLOT)
   "  jmp *nyxol_webkitgtk_slot_" #name "(%rip)\n"
 #elif defined(__aarch64__)
 // x16 is the scratch register the ABI gives calls between modules (the PLT uses it too).
-#define NYXOL_STUB_JUMP(name)                                \
-  "  adrp x16, nyxol_webkitgtk_slot_" #name "\n"             \
-  "  ldr x16, [x16, :lo12:nyxol_webkitgtk_slot_" #name "]\n" \
+#define NYXOL_STUB_JUMP(name)                          \
+  "  adrp x16, nyxol_webkitgtk_slot_" #name            \
+  "\n"                                                 \
+  "  ldr x16, [x16, :lo12:nyxol_webkitgtk_slot_" #name \
+  "]\n"                                                \
   "  br x16\n"
 #else
 #error "No forwarding stub for this architecture: write one in NYXOL_STUB_JUMP."
 #endif
 
-#define NYXOL_STUB(name)                                     \
-  asm(".pushsection .text.nyxol_stub_" #name ",\"ax\"\n"   \
-      ".globl " #name "\n"                                   \
-      ".hidden " #name "\n"                                  \
-      ".type " #name ", %function\n"                         \
-      ".p2align 4\n" #name ":\n" NYXOL_STUB_JUMP(name)       \
-      ".size " #name ", . - " #name "\n"                     \
-      ".popsection\n");
+#define NYXOL_STUB(name)                                                             \
+  asm(".pushsection .text.nyxol_stub_" #name                                         \
+      ",\"ax\"\n"                                                                    \
+      ".globl " #name                                                                \
+      "\n"                                                                           \
+      ".hidden " #name                                                               \
+      "\n"                                                                           \
+      ".type " #name                                                                 \
+      ", %function\n"                                                                \
+      ".p2align 4\n" #name ":\n" NYXOL_STUB_JUMP(name) ".size " #name ", . - " #name \
+                                                       "\n"                          \
+                                                       ".popsection\n");
 NYXOL_WEBKITGTK_SYMBOLS(NYXOL_STUB)
 
 namespace nyxol::shell::webkitgtk {

@@ -27,8 +27,8 @@ GRef<WebKitWebContext> WebKitGtkShell::build_web_context() {
   } else {
     data = GRef<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new_ephemeral());
   }
-  auto context = GRef<WebKitWebContext>::adopt(
-      webkit_web_context_new_with_website_data_manager(data.get()));
+  auto context =
+      GRef<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(data.get()));
 
   const std::string scheme(page_scheme);
   webkit_web_context_register_uri_scheme(context.get(), scheme.c_str(), on_scheme_request, this,
@@ -48,10 +48,10 @@ Result<WebKitWebView*> WebKitGtkShell::build_web_view(const WindowConfig& config
   auto policies = GRef<WebKitWebsitePolicies>::adopt(
       webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
 
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,                      //
-                                            "web-context", context.get(),             //
-                                            "user-content-manager", content.get(),    //
-                                            "website-policies", policies.get(),       //
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,                   //
+                                            "web-context", context.get(),           //
+                                            "user-content-manager", content.get(),  //
+                                            "website-policies", policies.get(),     //
                                             nullptr));
   if (!view) return Error{"the web view could not be created"};
 
@@ -84,8 +84,7 @@ gboolean WebKitGtkShell::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* 
       // There is only ever one window.
       webkit_policy_decision_ignore(decision);
       return TRUE;
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }
 

@@ -35,18 +35,18 @@ Status WebView2Shell::create_window(const WindowConfig& config) {
 
   bool settled = false;
   Status created = success();
-  web_view_ = WebView::start(
-      runtime_, window_,
-      WebViewSettings{
-          .data_folder = win32::to_wide(*data_folder),
-          .browser_arguments = browser_arguments,
-          .background = config.background,
-          .start_url = std::wstring(page_origin) + win32::to_wide(config.page),
-      },
-      *this, [&settled, &created](Status outcome) {
-        created = std::move(outcome);
-        settled = true;
-      });
+  web_view_ =
+      WebView::start(runtime_, window_,
+                     WebViewSettings{
+                         .data_folder = win32::to_wide(*data_folder),
+                         .browser_arguments = browser_arguments,
+                         .background = config.background,
+                         .start_url = std::wstring(page_origin) + win32::to_wide(config.page),
+                     },
+                     *this, [&settled, &created](Status outcome) {
+                       created = std::move(outcome);
+                       settled = true;
+                     });
   // The window is of no use without its web view, so creation waits for it; messages meanwhile
   // (a run's events, a page's calls) are served as usual.
   if (!pump_until(settled)) return Error{"the setup ended while its window was being made"};

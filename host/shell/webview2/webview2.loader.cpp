@@ -84,8 +84,7 @@ std::optional<InstalledRuntime> find_installed_runtime() {
 }
 
 std::optional<RuntimeLibrary> RuntimeLibrary::load(const InstalledRuntime& runtime) {
-  HMODULE module = LoadLibraryExW(runtime.library.c_str(), nullptr,
-                                  LOAD_WITH_ALTERED_SEARCH_PATH);
+  HMODULE module = LoadLibraryExW(runtime.library.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (!module) return std::nullopt;
   auto create = reinterpret_cast<CreateEnvironment>(
       reinterpret_cast<void*>(GetProcAddress(module, create_environment_export)));
@@ -97,7 +96,8 @@ std::optional<RuntimeLibrary> RuntimeLibrary::load(const InstalledRuntime& runti
 }
 
 RuntimeLibrary::RuntimeLibrary(RuntimeLibrary&& other) noexcept
-    : module_(std::exchange(other.module_, nullptr)), create_(std::exchange(other.create_, nullptr)) {}
+    : module_(std::exchange(other.module_, nullptr)),
+      create_(std::exchange(other.create_, nullptr)) {}
 
 RuntimeLibrary::~RuntimeLibrary() {
   if (!module_) return;

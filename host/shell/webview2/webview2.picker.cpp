@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "platform/detached_thread.h"
 #include "base/wide_text.h"
+#include "platform/detached_thread.h"
 #include "shell/webview2/webview2.shell.h"
 
 namespace nyxol::shell::webview2 {

@@ -78,8 +78,7 @@ struct InvokeArguments<HRESULT (STDMETHODCALLTYPE Interface::*)(First, Second)> 
 template <class Interface>
 class Handler final : public Interface {
   using Arguments = InvokeArguments<decltype(&Interface::Invoke)>;
-  using Function =
-      std::function<HRESULT(typename Arguments::first, typename Arguments::second)>;
+  using Function = std::function<HRESULT(typename Arguments::first, typename Arguments::second)>;
 
  public:
   Handler(const IID& iid, Function function) : iid_(iid), function_(std::move(function)) {}
@@ -251,8 +250,7 @@ void RuntimeWebView::create(std::function<void(Status)> created) {
       new EnvironmentOptions(settings_.browser_arguments));
   auto on_controller = handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
       IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
-      guarded([created](RuntimeWebView& self, HRESULT result,
-                        ICoreWebView2Controller* controller) {
+      guarded([created](RuntimeWebView& self, HRESULT result, ICoreWebView2Controller* controller) {
         if (FAILED(result) || !controller) {
           created(Error{"the web view could not be created"});
           return S_OK;
@@ -274,8 +272,8 @@ void RuntimeWebView::create(std::function<void(Status)> created) {
         }
         return S_OK;
       }));
-  const HRESULT started = runtime_.create_environment(
-      settings_.data_folder.c_str(), options.get(), on_environment.get());
+  const HRESULT started = runtime_.create_environment(settings_.data_folder.c_str(), options.get(),
+                                                      on_environment.get());
   if (FAILED(started)) created(Error{"the web view runtime did not start"});
 }
 
@@ -285,7 +283,8 @@ Status RuntimeWebView::configure(const Com<ICoreWebView2Controller>& controller)
     return Error{"the web view could not be created"};
   }
   // The web view paints the window's own colour until the page paints.
-  if (auto controller2 = controller_.query<ICoreWebView2Controller2>(IID_ICoreWebView2Controller2)) {
+  if (auto controller2 =
+          controller_.query<ICoreWebView2Controller2>(IID_ICoreWebView2Controller2)) {
     const Color& c = settings_.background;
     controller2->put_DefaultBackgroundColor(COREWEBVIEW2_COLOR{c.alpha, c.red, c.green, c.blue});
   }
@@ -319,83 +318,81 @@ Status RuntimeWebView::configure(const Com<ICoreWebView2Controller>& controller)
 
 void RuntimeWebView::watch(ICoreWebView2* view) {
   EventRegistrationToken token{};
-  view->add_WebResourceRequested(
-      handler<ICoreWebView2WebResourceRequestedEventHandler>(
-          IID_ICoreWebView2WebResourceRequestedEventHandler,
-          guarded([](RuntimeWebView& self, ICoreWebView2*,
-                     ICoreWebView2WebResourceRequestedEventArgs* args) {
-            self.serve(args);
-            return S_OK;
-          }))
-          .get(),
-      &token);
+  view->add_WebResourceRequested(handler<ICoreWebView2WebResourceRequestedEventHandler>(
+                                     IID_ICoreWebView2WebResourceRequestedEventHandler,
+                                     guarded([](RuntimeWebView& self, ICoreWebView2*,
+                                                ICoreWebView2WebResourceRequestedEventArgs* args) {
+                                       self.serve(args);
+                                       return S_OK;
+                                     }))
+                                     .get(),
+                                 &token);
 
   // Only our own page is ever loaded: navigation elsewhere is refused.
-  view->add_NavigationStarting(
-      handler<ICoreWebView2NavigationStartingEventHandler>(
-          IID_ICoreWebView2NavigationStartingEventHandler,
-          guarded([](RuntimeWebView& self, ICoreWebView2*,
-                     ICoreWebView2NavigationStartingEventArgs* args) {
-            LPWSTR uri = nullptr;
-            args->get_Uri(&uri);
-            if (is_our_page(take_string(uri))) {
-              self.events_.page_unloaded();
-            } else {
-              args->put_Cancel(TRUE);
-            }
-            return S_OK;
-          }))
-          .get(),
-      &token);
-  view->add_NavigationCompleted(
-      handler<ICoreWebView2NavigationCompletedEventHandler>(
-          IID_ICoreWebView2NavigationCompletedEventHandler,
-          guarded([](RuntimeWebView& self, ICoreWebView2* sender,
-                     ICoreWebView2NavigationCompletedEventArgs* args) {
-            BOOL ok = FALSE;
-            args->get_IsSuccess(&ok);
-            LPWSTR uri = nullptr;
-            sender->get_Source(&uri);
-            if (ok && is_our_page(take_string(uri))) self.events_.page_loaded();
-            return S_OK;
-          }))
-          .get(),
-      &token);
+  view->add_NavigationStarting(handler<ICoreWebView2NavigationStartingEventHandler>(
+                                   IID_ICoreWebView2NavigationStartingEventHandler,
+                                   guarded([](RuntimeWebView& self, ICoreWebView2*,
+                                              ICoreWebView2NavigationStartingEventArgs* args) {
+                                     LPWSTR uri = nullptr;
+                                     args->get_Uri(&uri);
+                                     if (is_our_page(take_string(uri))) {
+                                       self.events_.page_unloaded();
+                                     } else {
+                                       args->put_Cancel(TRUE);
+                                     }
+                                     return S_OK;
+                                   }))
+                                   .get(),
+                               &token);
+  view->add_NavigationCompleted(handler<ICoreWebView2NavigationCompletedEventHandler>(
+                                    IID_ICoreWebView2NavigationCompletedEventHandler,
+                                    guarded([](RuntimeWebView& self, ICoreWebView2* sender,
+                                               ICoreWebView2NavigationCompletedEventArgs* args) {
+                                      BOOL ok = FALSE;
+                                      args->get_IsSuccess(&ok);
+                                      LPWSTR uri = nullptr;
+                                      sender->get_Source(&uri);
+                                      if (ok && is_our_page(take_string(uri)))
+                                        self.events_.page_loaded();
+                                      return S_OK;
+                                    }))
+                                    .get(),
+                                &token);
   // There is only ever one window: handled without a new web view means none opens.
-  view->add_NewWindowRequested(
-      handler<ICoreWebView2NewWindowRequestedEventHandler>(
-          IID_ICoreWebView2NewWindowRequestedEventHandler,
-          guarded([](RuntimeWebView&, ICoreWebView2*,
-                     ICoreWebView2NewWindowRequestedEventArgs* args) {
-            args->put_Handled(TRUE);
-            return S_OK;
-          }))
-          .get(),
-      &token);
-  view->add_WebMessageReceived(
-      handler<ICoreWebView2WebMessageReceivedEventHandler>(
-          IID_ICoreWebView2WebMessageReceivedEventHandler,
-          guarded([](RuntimeWebView& self, ICoreWebView2*,
-                     ICoreWebView2WebMessageReceivedEventArgs* args) {
-            LPWSTR source = nullptr;
-            args->get_Source(&source);
-            if (!is_our_page(take_string(source))) return S_OK;  // not our document
-            LPWSTR text = nullptr;
-            if (FAILED(args->TryGetWebMessageAsString(&text))) return S_OK;  // not a text
-            self.events_.page_message(win32::to_utf8(take_string(text)));
-            return S_OK;
-          }))
-          .get(),
-      &token);
-  view->add_ProcessFailed(
-      handler<ICoreWebView2ProcessFailedEventHandler>(
-          IID_ICoreWebView2ProcessFailedEventHandler,
-          guarded([](RuntimeWebView& self, ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
-            self.process_failed(args);
-            return S_OK;
-          }))
-          .get(),
-      &token);
+  view->add_NewWindowRequested(handler<ICoreWebView2NewWindowRequestedEventHandler>(
+                                   IID_ICoreWebView2NewWindowRequestedEventHandler,
+                                   guarded([](RuntimeWebView&, ICoreWebView2*,
+                                              ICoreWebView2NewWindowRequestedEventArgs* args) {
+                                     args->put_Handled(TRUE);
+                                     return S_OK;
+                                   }))
+                                   .get(),
+                               &token);
+  view->add_WebMessageReceived(handler<ICoreWebView2WebMessageReceivedEventHandler>(
+                                   IID_ICoreWebView2WebMessageReceivedEventHandler,
+                                   guarded([](RuntimeWebView& self, ICoreWebView2*,
+                                              ICoreWebView2WebMessageReceivedEventArgs* args) {
+                                     LPWSTR source = nullptr;
+                                     args->get_Source(&source);
+                                     if (!is_our_page(take_string(source)))
+                                       return S_OK;  // not our document
+                                     LPWSTR text = nullptr;
+                                     if (FAILED(args->TryGetWebMessageAsString(&text)))
+                                       return S_OK;  // not a text
+                                     self.events_.page_message(win32::to_utf8(take_string(text)));
+                                     return S_OK;
+                                   }))
+                                   .get(),
+                               &token);
+  view->add_ProcessFailed(handler<ICoreWebView2ProcessFailedEventHandler>(
+                              IID_ICoreWebView2ProcessFailedEventHandler,
+                              guarded([](RuntimeWebView& self, ICoreWebView2*,
+                                         ICoreWebView2ProcessFailedEventArgs* args) {
+                                self.process_failed(args);
+                                return S_OK;
+                              }))
+                              .get(),
+                          &token);
 }
 
 void RuntimeWebView::serve(ICoreWebView2WebResourceRequestedEventArgs* args) {
@@ -416,9 +413,8 @@ void RuntimeWebView::serve(ICoreWebView2WebResourceRequestedEventArgs* args) {
                                L"\r\nContent-Security-Policy: " +
                                win32::to_wide(page.content_policy);
   Com<ICoreWebView2WebResourceResponse> response;
-  if (SUCCEEDED(environment_->CreateWebResourceResponse(stream.get(), page.status,
-                                                       reason_for(page.status), headers.c_str(),
-                                                       response.out()))) {
+  if (SUCCEEDED(environment_->CreateWebResourceResponse(
+          stream.get(), page.status, reason_for(page.status), headers.c_str(), response.out()))) {
     args->put_Response(response.get());
   }
 }
@@ -438,8 +434,7 @@ void RuntimeWebView::process_failed(ICoreWebView2ProcessFailedEventArgs* args) {
       events_.page_unloaded();
       if (view_) view_->Reload();
       break;
-    default:
-      break;  // helper processes: the runtime starts them again itself
+    default: break;  // helper processes: the runtime starts them again itself
   }
 }
 

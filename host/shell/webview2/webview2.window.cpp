@@ -54,8 +54,8 @@ Status WebView2Shell::create_native_window(const WindowConfig& config) {
   window_class_info.hInstance = instance;
   window_class_info.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // the arrow
   // Painted before the web view has anything to show: never a white frame.
-  window_class_info.hbrBackground = CreateSolidBrush(
-      RGB(config.background.red, config.background.green, config.background.blue));
+  window_class_info.hbrBackground =
+      CreateSolidBrush(RGB(config.background.red, config.background.green, config.background.blue));
   window_class_info.lpszClassName = window_class;
   window_class_info.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
   if (!RegisterClassExW(&window_class_info) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
@@ -78,8 +78,8 @@ Status WebView2Shell::create_native_window(const WindowConfig& config) {
   }
 
   const std::wstring title = win32::to_wide(config.title);
-  window_ = CreateWindowExW(window_ex_style, window_class, title.c_str(), window_style, x, y,
-                            width, height, nullptr, nullptr, instance, this);
+  window_ = CreateWindowExW(window_ex_style, window_class, title.c_str(), window_style, x, y, width,
+                            height, nullptr, nullptr, instance, this);
   if (!window_) return Error{"the setup window could not be created"};
   // With the caption bar taken away, one pixel of frame kept in the client area lets the
   // compositor draw its shadow around the window.
@@ -109,8 +109,8 @@ void WebView2Shell::set_window_icon() {
   header.bV5AlphaMask = 0xFF000000;
   void* bits = nullptr;
   HDC screen = GetDC(nullptr);
-  HBITMAP colour = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header),
-                                    DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP colour = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS,
+                                    &bits, nullptr, 0);
   ReleaseDC(nullptr, screen);
   if (!colour) return;
   // RGBA in, BGRA out.
@@ -193,8 +193,7 @@ LRESULT WebView2Shell::handle(UINT message, WPARAM wparam, LPARAM lparam) {
       // A closed window ends the setup; an exit already under way keeps its own code.
       end_loop(0);
       return 0;
-    default:
-      break;
+    default: break;
   }
   return DefWindowProcW(window_, message, wparam, lparam);
 }

@@ -11,7 +11,8 @@ constexpr std::string_view missing_path = "The system cannot find the path speci
 
 class FakeFile : public platform::WritableFile {
  public:
-  FakeFile(FakePlatform& platform, std::string path) : platform_(platform), path_(std::move(path)) {}
+  FakeFile(FakePlatform& platform, std::string path)
+      : platform_(platform), path_(std::move(path)) {}
   WriteOutcome write_some(std::span<const std::byte> bytes) override {
     if (auto scripted = platform_.next_scripted_write()) {
       if (scripted->kind == WriteOutcome::Kind::written) {
@@ -36,7 +37,8 @@ class FakeFile : public platform::WritableFile {
 
 class FakeLogFile : public platform::WritableFile {
  public:
-  FakeLogFile(FakePlatform& platform, std::string path) : platform_(platform), path_(std::move(path)) {}
+  FakeLogFile(FakePlatform& platform, std::string path)
+      : platform_(platform), path_(std::move(path)) {}
   WriteOutcome write_some(std::span<const std::byte> bytes) override {
     std::lock_guard lock(platform_.mutex_);
     platform_.logs_[path_].append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -248,7 +250,8 @@ std::optional<std::string> FakePlatform::log_contents(const std::string& path) c
   return found->second;
 }
 
-Result<std::unique_ptr<platform::WritableFile>> FakePlatform::create_log_file(const std::string& path) {
+Result<std::unique_ptr<platform::WritableFile>> FakePlatform::create_log_file(
+    const std::string& path) {
   std::lock_guard lock(mutex_);
   if (log_creation_fails) return Error{"Access is denied."};
   if (const auto previous = logs_.find(path); previous != logs_.end()) {
@@ -289,7 +292,8 @@ Result<std::unique_ptr<platform::ChildProcess>> FakePlatform::spawn(
     script = std::move(installers_.front());
     installers_.pop_front();
   }
-  return std::unique_ptr<platform::ChildProcess>(std::make_unique<FakeChild>(*this, std::move(script)));
+  return std::unique_ptr<platform::ChildProcess>(
+      std::make_unique<FakeChild>(*this, std::move(script)));
 }
 
 Status FakePlatform::launch_detached(const std::string& executable,

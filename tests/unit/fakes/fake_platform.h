@@ -56,7 +56,8 @@ class FakePlatform : public platform::Platform {
   std::map<std::string, std::uint64_t> free_bytes;  // by the path asked about
 
   void set_registry(const std::string& key, const std::string& name, RegistryValue value);
-  void set_registry_string(const std::string& key, const std::string& name, const std::string& text);
+  void set_registry_string(const std::string& key, const std::string& name,
+                           const std::string& text);
   bool registry_writes_fail = false;
 
   void add_directory(const std::string& path);
@@ -124,7 +125,8 @@ class FakePlatform : public platform::Platform {
   Status remove_empty_directory(const std::string& path) override;
   Result<std::unique_ptr<platform::WritableFile>> create_log_file(const std::string& path) override;
   bool hold_folder_lock(const std::string& folder) override;
-  Result<std::unique_ptr<platform::ChildProcess>> spawn(const platform::ProcessStart& start) override;
+  Result<std::unique_ptr<platform::ChildProcess>> spawn(
+      const platform::ProcessStart& start) override;
   Status launch_detached(const std::string& executable, const std::string& working_folder) override;
   std::int64_t precise_system_time() const override;
   void sleep_for(std::chrono::milliseconds duration) override;

@@ -75,8 +75,13 @@ TEST_F(HandoverFaults, EachHandoverLeavesALogThatExplainsItAndKeepsThePreviousOn
         "setup exit code 0"}},
       {"/EXIT=6",
        6,
-       {"web view runtime: no display could be opened", "direct handover: no web view runtime",
-        "payload exit code 6 after ", "setup exit code 6"}},
+       {
+#ifndef _WIN32
+           // Linux says why its web view cannot start; Windows only reads the registration.
+           "web view runtime: no display could be opened",
+#endif
+           "direct handover: no web view runtime", "payload exit code 6 after ",
+           "setup exit code 6"}},
   };
   std::string previous;
   for (const auto& c : cases) {

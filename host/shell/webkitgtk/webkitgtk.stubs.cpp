@@ -31,6 +31,7 @@ extern "C" {
 NYXOL_WEBKITGTK_SYMBOLS(NYXOL_STUB_SLOT)
 }
 
+// clang-format off
 #if defined(__x86_64__)
 // endbr64 keeps the stubs valid call targets where indirect-branch tracking is on.
 #define NYXOL_STUB_JUMP(name) \
@@ -38,28 +39,23 @@ NYXOL_WEBKITGTK_SYMBOLS(NYXOL_STUB_SLOT)
   "  jmp *nyxol_webkitgtk_slot_" #name "(%rip)\n"
 #elif defined(__aarch64__)
 // x16 is the scratch register the ABI gives calls between modules (the PLT uses it too).
-#define NYXOL_STUB_JUMP(name)                          \
-  "  adrp x16, nyxol_webkitgtk_slot_" #name            \
-  "\n"                                                 \
-  "  ldr x16, [x16, :lo12:nyxol_webkitgtk_slot_" #name \
-  "]\n"                                                \
+#define NYXOL_STUB_JUMP(name)                                \
+  "  adrp x16, nyxol_webkitgtk_slot_" #name "\n"             \
+  "  ldr x16, [x16, :lo12:nyxol_webkitgtk_slot_" #name "]\n" \
   "  br x16\n"
 #else
 #error "No forwarding stub for this architecture: write one in NYXOL_STUB_JUMP."
 #endif
 
-#define NYXOL_STUB(name)                                                             \
-  asm(".pushsection .text.nyxol_stub_" #name                                         \
-      ",\"ax\"\n"                                                                    \
-      ".globl " #name                                                                \
-      "\n"                                                                           \
-      ".hidden " #name                                                               \
-      "\n"                                                                           \
-      ".type " #name                                                                 \
-      ", %function\n"                                                                \
-      ".p2align 4\n" #name ":\n" NYXOL_STUB_JUMP(name) ".size " #name ", . - " #name \
-                                                       "\n"                          \
-                                                       ".popsection\n");
+#define NYXOL_STUB(name)                                   \
+  asm(".pushsection .text.nyxol_stub_" #name ",\"ax\"\n"   \
+      ".globl " #name "\n"                                 \
+      ".hidden " #name "\n"                                \
+      ".type " #name ", %function\n"                       \
+      ".p2align 4\n" #name ":\n" NYXOL_STUB_JUMP(name)     \
+      ".size " #name ", . - " #name "\n"                   \
+      ".popsection\n");
+// clang-format on
 NYXOL_WEBKITGTK_SYMBOLS(NYXOL_STUB)
 
 namespace nyxol::shell::webkitgtk {

@@ -6,7 +6,7 @@ CMAKE_WERROR := $(if $(CI),-DNYXOL_WERROR=ON,)
 
 .PHONY: all bootstrap page linux windows tsan run test bench screens clean \
         test-host test-tsan test-windows test-page test-browser test-e2e \
-        fuzz-build fuzz test-fuzz format format-check test-format
+        fuzz-build fuzz test-fuzz format format-check test-format test-layers
 
 all: linux
 
@@ -42,16 +42,20 @@ fuzz: fuzz-build
 run: linux
 	bash tools/run-setup.sh
 
-# Every tier: the C++ sources' format, host unit and integration, the core under ThreadSanitizer,
+# Every tier: the C++ sources' format, the host's layers, host unit and integration, the core under ThreadSanitizer,
 # the Windows build under Wine, the page's unit tests, the page in Chromium, the whole setup under
 # Xvfb, and a brief run of every fuzz target over its corpus.
-test: test-format test-host test-tsan test-windows test-page test-browser test-e2e test-fuzz
+test: test-format test-layers test-host test-tsan test-windows test-page test-browser test-e2e test-fuzz
 
 # The C++ sources of host/, payload/, tests/ and bench/ against the root .clang-format.
 format-check: bootstrap
 	bash tools/format-check.sh
 
 test-format: format-check
+
+# No host folder includes from a layer above it (tools/layer-check.py names the order).
+test-layers:
+	python3 tools/layer-check.py host
 
 format: bootstrap
 	bash tools/format-check.sh --fix

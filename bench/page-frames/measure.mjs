@@ -3,12 +3,8 @@
 // and the tour are measured on the built setup page (page/dist, preview mode) as they are mounted
 // for real, from the moment each starts to move; the sky on its harness page.
 // Run from page/ (bench/page-frames/run.sh builds the pages first).
-import { existsSync } from 'node:fs';
 import { availableParallelism, loadavg } from 'node:os';
-import { resolve } from 'node:path';
-import { launchChromium } from '../../page/tests/browser/chromium.mjs';
-import { serve } from '../../page/tests/browser/server.mjs';
-import { targets, viewport } from './targets.mjs';
+import { playEachTarget } from './targets.mjs';
 
 /** Installed before any page script: a frame-time log and a long-task log. */
 function recordFrames() {
@@ -36,37 +32,22 @@ function percentile(values, fraction) {
 // Frame times mean little on a busy machine: say how busy it was.
 console.log(`load average ${loadavg()[0].toFixed(1)} on ${availableParallelism()} cores`);
 
-const browser = await launchChromium();
-
-try {
-  for (const target of targets) {
-    if (!existsSync(resolve(target.root, target.path.slice(1).replace(/#.*/, '')))) continue;
-    const server = await serve(resolve(target.root));
-    const context = await browser.newContext({ viewport });
-    try {
-      const page = await context.newPage();
-      await page.addInitScript(recordFrames);
-      await page.goto(`${server.origin}${target.path}`);
-      await target.start(page);
-      const from = await page.evaluate(() => performance.now());
-      await page.waitForTimeout(target.seconds * 1000);
-      const log = await page.evaluate(() => globalThis.__frameLog);
-      const measured = (entries) => entries.filter(({ at }) => at >= from).map(({ ms }) => ms);
-      const frames = measured(log.frames);
-      const longTasks = measured(log.longTasks);
-      const mean = frames.reduce((sum, ms) => sum + ms, 0) / frames.length;
-      console.log(
-        `${target.name.padEnd(11)} frames ${String(frames.length).padStart(4)}` +
-          `  mean ${mean.toFixed(1)} ms  p95 ${percentile(frames, 0.95).toFixed(1)} ms` +
-          `  worst ${Math.max(...frames).toFixed(1)} ms` +
-          `  tasks over 50 ms ${longTasks.length}` +
-          (longTasks.length ? ` (longest ${Math.max(...longTasks).toFixed(0)} ms)` : ''),
-      );
-    } finally {
-      await context.close();
-      await server.close();
-    }
-  }
-} finally {
-  await browser.close();
-}
+await playEachTarget({
+  prepare: (page) => page.addInitScript(recordFrames),
+  measure: async (page, target) => {
+    const from = await page.evaluate(() => performance.now());
+    await page.waitForTimeout(target.seconds * 1000);
+    const log = await page.evaluate(() => globalThis.__frameLog);
+    const measured = (entries) => entries.filter(({ at }) => at >= from).map(({ ms }) => ms);
+    const frames = measured(log.frames);
+    const longTasks = measured(log.longTasks);
+    const mean = frames.reduce((sum, ms) => sum + ms, 0) / frames.length;
+    console.log(
+      `${target.name.padEnd(11)} frames ${String(frames.length).padStart(4)}` +
+        `  mean ${mean.toFixed(1)} ms  p95 ${percentile(frames, 0.95).toFixed(1)} ms` +
+        `  worst ${Math.max(...frames).toFixed(1)} ms` +
+        `  tasks over 50 ms ${longTasks.length}` +
+        (longTasks.length ? ` (longest ${Math.max(...longTasks).toFixed(0)} ms)` : ''),
+    );
+  },
+});

@@ -1,5 +1,10 @@
 // What is played and measured: the intro and the tour on the built setup page (page/dist, preview
 // mode) as they are mounted for real, the sky on its harness page, each at the window's size.
+import { existsSync } from 'node:fs';
+import { resolve } from 'node:path';
+import { launchChromium } from '../../page/tests/browser/chromium.mjs';
+import { serve } from '../../page/tests/browser/server.mjs';
+
 export const viewport = { width: 1040, height: 660 };
 export const targets = [
   // The intro plays four seconds from its start (after the page's first painted frames and the
@@ -30,3 +35,31 @@ export const targets = [
   // the page has settled after loading.
   { name: 'background', root: 'dist-dev/sky', path: '/sky.html', seconds: 6, start: (page) => page.waitForTimeout(1000) },
 ];
+
+/**
+ * Plays each target whose page has been built, in a fresh Chromium context at the window's size:
+ * `prepare(page)` runs before the page loads, `measure(page, target)` once the target has started
+ * to move; it is given the target's seconds to watch.
+ */
+export async function playEachTarget({ prepare = async () => {}, measure }) {
+  const browser = await launchChromium();
+  try {
+    for (const target of targets) {
+      if (!existsSync(resolve(target.root, target.path.slice(1).replace(/#.*/, '')))) continue;
+      const server = await serve(resolve(target.root));
+      const context = await browser.newContext({ viewport });
+      try {
+        const page = await context.newPage();
+        await prepare(page);
+        await page.goto(`${server.origin}${target.path}`);
+        await target.start(page);
+        await measure(page, target, browser);
+      } finally {
+        await context.close();
+        await server.close();
+      }
+    }
+  } finally {
+    await browser.close();
+  }
+}

@@ -73,15 +73,12 @@ struct InvokeArguments<HRESULT (STDMETHODCALLTYPE Interface::*)(First, Second)> 
   using second = Second;
 };
 
-// A completion or event handler: every such interface has one method, Invoke, with two
-// arguments. It must answer QueryInterface for its own interface id.
-template <class Interface>
-class Handler final : public Interface {
-  using Arguments = InvokeArguments<decltype(&Interface::Invoke)>;
-  using Function = std::function<HRESULT(typename Arguments::first, typename Arguments::second)>;
-
+// The IUnknown part of an object of ours that the runtime holds: it answers for IUnknown and its
+// one interface, and deletes itself with its last reference.
+template <class Derived, class Interface>
+class ComObject : public Interface {
  public:
-  Handler(const IID& iid, Function function) : iid_(iid), function_(std::move(function)) {}
+  explicit ComObject(const IID& iid) : iid_(iid) {}
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
     if (!object) return E_POINTER;
@@ -96,18 +93,33 @@ class Handler final : public Interface {
   ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
   ULONG STDMETHODCALLTYPE Release() override {
     const ULONG left = --references_;
-    if (left == 0) delete this;
+    if (left == 0) delete static_cast<Derived*>(this);
     return left;
   }
+
+ private:
+  const IID& iid_;
+  std::atomic<ULONG> references_{1};
+};
+
+// A completion or event handler: every such interface has one method, Invoke, with two
+// arguments. It must answer QueryInterface for its own interface id.
+template <class Interface>
+class Handler final : public ComObject<Handler<Interface>, Interface> {
+  using Arguments = InvokeArguments<decltype(&Interface::Invoke)>;
+  using Function = std::function<HRESULT(typename Arguments::first, typename Arguments::second)>;
+
+ public:
+  Handler(const IID& iid, Function function)
+      : ComObject<Handler<Interface>, Interface>(iid), function_(std::move(function)) {}
+
   HRESULT STDMETHODCALLTYPE Invoke(typename Arguments::first first,
                                    typename Arguments::second second) override {
     return function_(first, second);
   }
 
  private:
-  const IID& iid_;
   Function function_;
-  std::atomic<ULONG> references_{1};
 };
 
 template <class Interface, class Function>
@@ -116,27 +128,12 @@ Com<Interface> handler(const IID& iid, Function function) {
 }
 
 // The options the environment is created with. The runtime reads them once, at creation.
-class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions {
+class EnvironmentOptions final
+    : public ComObject<EnvironmentOptions, ICoreWebView2EnvironmentOptions> {
  public:
   explicit EnvironmentOptions(std::wstring browser_arguments)
-      : browser_arguments_(std::move(browser_arguments)) {}
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_ICoreWebView2EnvironmentOptions)) {
-      *object = static_cast<ICoreWebView2EnvironmentOptions*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
+      : ComObject(IID_ICoreWebView2EnvironmentOptions),
+        browser_arguments_(std::move(browser_arguments)) {}
 
   HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(LPWSTR* value) override {
     return copy_out(browser_arguments_, value);
@@ -173,7 +170,6 @@ class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions {
   }
 
   std::wstring browser_arguments_;
-  std::atomic<ULONG> references_{1};
 };
 
 const wchar_t* reason_for(int status) {

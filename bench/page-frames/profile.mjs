@@ -7,6 +7,21 @@
 import { loadavg } from 'node:os';
 import { playEachTarget } from './targets.mjs';
 
+/**
+ * The mean, over drawn frames, of the costliest single quad the software compositor drew in each:
+ * a few milliseconds means many ordinary layers; ten or more means one window-sized group or
+ * backdrop blur being drawn anew every frame, which is worth finding and taking away.
+ */
+function costliestQuadMs(events, draws) {
+  const quads = events.filter((event) => event.ph === 'X' && event.name === 'SoftwareRenderer::DoDrawQuad');
+  const costliest = draws.map((draw) =>
+    quads
+      .filter((quad) => quad.tid === draw.tid && quad.ts >= draw.ts && quad.ts <= draw.ts + draw.dur)
+      .reduce((most, quad) => Math.max(most, quad.tdur ?? 0), 0),
+  );
+  return costliest.reduce((sum, us) => sum + us, 0) / Math.max(1, draws.length) / 1000;
+}
+
 /** CPU milliseconds of the trace's complete events that `keep` selects. */
 function cpuMs(events, keep) {
   return events.filter((event) => event.ph === 'X' && keep(event)).reduce((sum, event) => sum + (event.tdur ?? 0), 0) / 1000;
@@ -22,12 +37,14 @@ await playEachTarget({
       events.filter((event) => event.ph === 'M' && event.name === 'thread_name').map((event) => [`${event.pid}:${event.tid}`, event.args.name]),
     );
     const onMainThread = (event) => threadNames.get(`${event.pid}:${event.tid}`) === 'CrRendererMain';
-    const draws = events.filter((event) => event.name === 'Display::DrawAndSwap').length;
+    const drawEvents = events.filter((event) => event.ph === 'X' && event.name === 'Display::DrawAndSwap');
+    const draws = drawEvents.length;
     const main = cpuMs(events, (event) => onMainThread(event) && event.name === 'ThreadControllerImpl::RunTask');
     const compositor = cpuMs(events, (event) => event.name === 'Display::DrawAndSwap');
     console.log(
       `${target.name.padEnd(11)} ${draws} frames drawn; CPU per drawn frame: page's main thread` +
-        ` ${(main / Math.max(1, draws)).toFixed(1)} ms, display compositor ${(compositor / Math.max(1, draws)).toFixed(1)} ms`,
+        ` ${(main / Math.max(1, draws)).toFixed(1)} ms, display compositor ${(compositor / Math.max(1, draws)).toFixed(1)} ms` +
+        ` (its costliest quad ${costliestQuadMs(events, drawEvents).toFixed(1)} ms)`,
     );
   },
 });

@@ -7,14 +7,22 @@ import { serve } from '../../page/tests/browser/server.mjs';
 
 export const viewport = { width: 1040, height: 660 };
 export const targets = [
-  // The intro plays four seconds from its start (after the page's first painted frames and the
-  // ready answer), its exit included.
+  // The intro from its start (after the page's first painted frames and the ready answer) to its
+  // exit moment at 3.35 s (the watch ends just short of it); then, apart, its exit: the overlay's 0.65 s fade over the form, whose
+  // frosted card a compositor without a GPU blurs anew on every frame of the fade.
   {
     name: 'intro',
     root: 'dist',
     path: '/setup.html',
-    seconds: 4,
+    seconds: 3.3,
     start: (page) => page.locator('.intro[data-started]').waitFor(),
+  },
+  {
+    name: 'intro-exit',
+    root: 'dist',
+    path: '/setup.html',
+    seconds: 0.65,
+    start: (page) => page.locator('.intro[data-phase="exit"]').waitFor(),
   },
   // The tour from its first scene through the reveal of the second (4.88 s to 5.6 s) and on; the
   // slow preview run keeps the installation going all the while.

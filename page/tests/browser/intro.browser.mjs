@@ -89,9 +89,10 @@ export default ({ describe, it }) => {
         const states = await page.evaluate(() => document.getAnimations().map((a) => a.playState));
         assert.ok(states.length > 100, 'the layers are animated');
         assert.deepEqual([...new Set(states)], ['paused']);
-        for (const layer of ['.intro__logo', '.intro__letter', '.intro__ring', '.intro__flare', '.intro__hint', '.intro__sky']) {
+        for (const layer of ['.intro__logo', '.intro__letter', '.intro__ring', '.intro__flare', '.intro__hint']) {
           assert.equal(await opacity(page, layer), 0, `${layer} is invisible`);
         }
+        assert.equal(await opacity(page, '.intro__veil'), 1, 'the veil hides the sky');
         assert.ok((await box(page, '.intro__bar[data-edge="top"]')).bottom <= 0, 'the top bar waits above the window');
         assert.ok((await box(page, '.intro__bar[data-edge="bottom"]')).top >= VIEWPORT.height);
         await screenshot(page, 'intro-before-start');
@@ -136,6 +137,10 @@ export default ({ describe, it }) => {
           assert.ok(top.bottom > 0.8 * top.height, `top bar mostly in (${top.bottom})`);
           assert.equal(await opacity(page, '.intro__logo'), 0);
           assert.equal(await opacity(page, '.intro__particle'), 0);
+          // The sky fades in as the veil over it fades out; the sky itself is never a faded group.
+          const veil = await opacity(page, '.intro__veil');
+          assert.ok(veil > 0 && veil < 1, `sky half shown (${veil})`);
+          assert.equal(await opacity(page, '.intro__sky'), 1);
         },
       },
       {
@@ -160,6 +165,7 @@ export default ({ describe, it }) => {
           const greeting = await opacity(page, '.intro__greeting');
           assert.ok(greeting > 0 && greeting < 1, `tagline fading in (${greeting})`);
           assert.equal(await opacity(page, '.intro__hint'), 1);
+          assert.equal(await opacity(page, '.intro__veil'), 0);
         },
       },
       {

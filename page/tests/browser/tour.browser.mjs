@@ -219,6 +219,19 @@ export default ({ describe, it }) => {
       assert.equal(await page.locator('.tour__status').getAttribute('aria-live'), 'polite');
     });
 
+    it('lets go of its entrance animations once they have played', async (context) => {
+      // An entrance that holds its last frame keeps the tour (or its caption) an animated group,
+      // which a compositor without a GPU redraws whole on every frame: the tour fell to 30 frames
+      // a second that way. Their last frames are the elements' own styles, so nothing needs holding.
+      const { page } = await openTour(context);
+      const held = await page.evaluate(() => {
+        const entrances = document.getAnimations().filter((animation) => animation.effect.getComputedTiming().iterations !== Infinity);
+        for (const animation of entrances) animation.finish();
+        return document.getAnimations().filter((animation) => animation.playState === 'finished').map((animation) => animation.animationName);
+      });
+      assert.deepEqual(held, []);
+    });
+
     it('hides the caption before the reveal and brings a new one with the next scene', async (context) => {
       const { page } = await openTour(context);
       await page.evaluate(() => (window.firstCaption = document.querySelector('.tour__caption')));

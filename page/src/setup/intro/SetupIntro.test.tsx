@@ -314,7 +314,7 @@ describe('SetupIntro structure', () => {
     expect(overlay).toHaveAttribute('role', 'presentation');
     expect(overlay.querySelector('.intro__greeting')).toHaveTextContent('Game, friends and mods — in one window');
     expect(overlay.querySelector('.intro__hint')).toHaveTextContent('Space—skip');
-    for (const hidden of overlay.querySelectorAll('.intro__sky, .intro__content, .intro__bar')) {
+    for (const hidden of overlay.querySelectorAll('.intro__sky, .intro__veil, .intro__content, .intro__bar')) {
       expect(hidden).toHaveAttribute('aria-hidden', 'true');
     }
     expect(overlay.querySelectorAll('.intro__bar[data-edge="top"], .intro__bar[data-edge="bottom"]')).toHaveLength(2);

@@ -147,6 +147,7 @@ export function SetupIntro({ version, onDone }: SetupIntroProps) {
           <span key={i} className="intro__star" style={starStyle(star)} />
         ))}
       </div>
+      <div className="intro__veil" aria-hidden="true" />
       <div className="intro__content" aria-hidden="true">
         <div className="intro__mark">
           <span className="intro__glow" />

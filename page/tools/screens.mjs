@@ -30,9 +30,19 @@ async function skipIntro(page) {
   await page.locator('.intro').waitFor({ state: 'detached' });
 }
 
-/** Holds the intro's animations at `ms` after its start, so the picture is the same on every run. */
+/**
+ * The intro's screens run on a held clock: loading the fonts can take longer than the whole
+ * intro on a busy machine, and its timers would end it before the picture is taken.
+ */
+async function holdClock(page) {
+  await page.clock.install({ time: new Date('2026-03-20T12:00:00Z') });
+  await page.clock.pauseAt(new Date('2026-03-20T12:00:01Z'));
+}
+
+/** Lets the held clock run to `ms` after the intro's start and holds its animations there, so the picture is the same on every run. */
 async function introAt(page, ms) {
   await page.locator('.intro[data-started]').waitFor();
+  await page.clock.runFor(ms);
   await page.evaluate((at) => {
     for (const animation of document.getAnimations()) {
       if (!animation.effect?.target?.closest?.('.intro')) continue;
@@ -91,14 +101,19 @@ for (const language of ['uz', 'ru', 'en']) {
     const page = await context.newPage();
     const errors = [];
     page.on('pageerror', (error) => errors.push(error.message));
+    const intro = name.startsWith('intro');
     try {
+      if (intro) await holdClock(page);
       await page.addInitScript(fakeHostInit, facts);
       await page.goto(`${server.origin}/setup.html${facts.mode === 'update' ? '#/update' : ''}`);
-      await page.locator('.setup, .setup-update').first().waitFor();
+      // On the held clock the page mounts, and the intro starts, only as the clock is let run; the
+      // form stays hidden under the playing intro.
+      if (intro) await page.clock.runFor(100);
+      await page.locator('.setup, .setup-update').first().waitFor({ state: intro ? 'attached' : 'visible' });
       await page.evaluate(() => document.fonts.ready);
       if (reach) await reach(page);
       // Entrances and the bar's glide settle before the picture is taken.
-      if (!name.startsWith('intro')) await page.waitForTimeout(900);
+      if (!intro) await page.waitForTimeout(900);
       const file = join(out, `${name}-${language}.png`);
       await page.screenshot({ path: file });
       if (errors.length > 0) throw new Error(errors.join('\n'));

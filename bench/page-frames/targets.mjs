@@ -8,8 +8,9 @@ import { serve } from '../../page/tests/browser/server.mjs';
 export const viewport = { width: 1040, height: 660 };
 export const targets = [
   // The intro from its start (after the page's first painted frames and the ready answer) to its
-  // exit moment at 3.35 s (the watch ends just short of it); then, apart, its exit: the overlay's 0.65 s fade over the form, whose
-  // frosted card a compositor without a GPU blurs anew on every frame of the fade.
+  // exit moment at 3.35 s (the watch ends just short of it); then, apart, its exit: the overlay's
+  // 0.65 s fade over the form, whose frosted card a compositor without a GPU blurs anew on every
+  // frame of the fade.
   {
     name: 'intro',
     root: 'dist',

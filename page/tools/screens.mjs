@@ -9,6 +9,7 @@ import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { launchChromium } from '../tests/browser/chromium.mjs';
 import { emit, fakeHostInit, hostFacts } from '../tests/browser/flowHelpers.mjs';
+import { holdClock } from '../tests/browser/heldClock.mjs';
 import { serve } from '../tests/browser/server.mjs';
 
 const pageDir = resolve(dirname(fileURLToPath(import.meta.url)), '..');
@@ -28,15 +29,6 @@ async function skipIntro(page) {
   await page.locator('.intro[data-started]').waitFor();
   await page.keyboard.press('Space');
   await page.locator('.intro').waitFor({ state: 'detached' });
-}
-
-/**
- * The intro's screens run on a held clock: loading the fonts can take longer than the whole
- * intro on a busy machine, and its timers would end it before the picture is taken.
- */
-async function holdClock(page) {
-  await page.clock.install({ time: new Date('2026-03-20T12:00:00Z') });
-  await page.clock.pauseAt(new Date('2026-03-20T12:00:01Z'));
 }
 
 /** Lets the held clock run to `ms` after the intro's start and holds its animations there, so the picture is the same on every run. */
@@ -101,6 +93,8 @@ for (const language of ['uz', 'ru', 'en']) {
     const page = await context.newPage();
     const errors = [];
     page.on('pageerror', (error) => errors.push(error.message));
+    // The intro's screens run on a held clock: loading the fonts can take longer than the whole
+    // intro on a busy machine, and its timers would end it before the picture is taken.
     const intro = name.startsWith('intro');
     try {
       if (intro) await holdClock(page);

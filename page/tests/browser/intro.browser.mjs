@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { holdClock } from './heldClock.mjs';
 
 const pageDir = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const shots = resolve(pageDir, 'test-results/intro');
@@ -29,8 +30,7 @@ async function openIntro({ browser, serve, build }, lang = 'uz') {
       console.error(`policy violation: ${event.violatedDirective} ${event.blockedURI}`);
     });
   });
-  await page.clock.install({ time: new Date('2026-03-20T12:00:00Z') });
-  await page.clock.pauseAt(new Date('2026-03-20T12:00:01Z'));
+  await holdClock(page);
   await page.goto(`${server.origin}/intro.html?lang=${lang}`);
   await page.waitForSelector('.intro');
   await page.evaluate(() => document.fonts.ready);

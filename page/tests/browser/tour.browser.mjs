@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync } from 'node:fs';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { holdClock } from './heldClock.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const shots = resolve(here, '../../dist-dev/tour-shots');
@@ -32,8 +33,7 @@ async function openTour({ open, build }, { lang = 'uz', reducedMotion = false } 
     init: countRipples,
     before: async (page) => {
       await page.emulateMedia({ reducedMotion: reducedMotion ? 'reduce' : 'no-preference' });
-      await page.clock.install({ time: new Date('2026-03-20T12:00:00Z') });
-      await page.clock.pauseAt(new Date('2026-03-20T12:00:01Z'));
+      await holdClock(page);
     },
   });
   await page.waitForSelector('.tour__picture', { state: 'attached' });

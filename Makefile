@@ -34,17 +34,17 @@ fuzz-build: bootstrap
 	cmake --preset fuzz >/dev/null
 	cmake --build build/fuzz -j $(JOBS)
 
-# Each fuzz target for FUZZ_SECONDS (a minute by default), from its seed corpus.
+# Each fuzz target explores for FUZZ_SECONDS (a minute by default), from its committed corpus.
 FUZZ_SECONDS ?= 60
 fuzz: fuzz-build
-	bash tests/fuzz/run.sh $(FUZZ_SECONDS)
+	bash tests/fuzz/run.sh explore $(FUZZ_SECONDS)
 
 run: linux
 	bash tools/run-setup.sh
 
 # Every tier: the C++ sources' format, the host's layers, host unit and integration, the core under ThreadSanitizer,
 # the Windows build under Wine, the page's unit tests, the page in Chromium, the whole setup under
-# Xvfb, and a brief run of every fuzz target over its corpus.
+# Xvfb, and every fuzz target over each input of its committed corpus, once (no exploration).
 test: test-format test-layers test-host test-tsan test-windows test-page test-browser test-e2e test-fuzz
 
 # The C++ sources of host/, payload/, tests/ and bench/ against the root .clang-format.
@@ -82,7 +82,7 @@ test-e2e: linux windows
 	ctest --test-dir build/windows --output-on-failure -L e2e
 
 test-fuzz: fuzz-build
-	bash tests/fuzz/run.sh 5
+	bash tests/fuzz/run.sh replay
 
 # The setup beside its references, one table; BENCH_ARGS="--rounds 3 --only startup" for a quick look.
 bench: linux

@@ -72,11 +72,10 @@ void setup_pick_dir(Context& c, const json::Value& args, AnswerCallback done) {
     start = nearest_existing_directory(c.platform, std::move(*folder));
   }
   c.host.pick_folder(std::move(start), [family, done](std::optional<std::string> picked) {
-    if (!picked || picked->empty()) return done(folder_answer(std::nullopt));
-    if (ascii_lower(last_component(family, *picked)) == ascii_lower(product_name)) {
-      return done(folder_answer(picked));
-    }
-    done(folder_answer(join_path(family, *picked, product_name)));
+    if (!picked || trim(*picked).empty()) return done(folder_answer(std::nullopt));
+    auto folder = install_dir_from_pick(family, *picked);
+    if (!folder) return done(Answer::rejection(folder.error().code));
+    done(folder_answer(std::move(*folder)));
   });
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/text.h"
 #include "core/paths.h"
+#include "core/product.h"
 
 namespace nyxol::core {
 
@@ -41,6 +42,14 @@ Result<std::string, FolderRefusal> validate_install_dir(OsFamily rules, std::str
   if (!root.absolute) return FolderRefusal{"not_absolute"};
   if (!has_name_component(rules, folder.substr(root.length))) return FolderRefusal{"drive_root"};
   return std::string(folder);
+}
+
+Result<std::string, FolderRefusal> install_dir_from_pick(OsFamily rules, std::string_view picked) {
+  const bool named = ascii_lower(last_component(rules, picked)) == ascii_lower(product_name);
+  // Joined onto a server with no share, the product's name would become the share: a root. The
+  // check refuses that as "drive_root", so whatever passes ends in the product's folder.
+  return validate_install_dir(rules,
+                              named ? std::string(picked) : join_path(rules, picked, product_name));
 }
 
 }  // namespace nyxol::core

@@ -18,4 +18,12 @@ struct FolderRefusal {
 Result<std::string, FolderRefusal> validate_install_dir(platform::OsFamily rules,
                                                         std::string_view text);
 
+// The install folder for a folder picked in the system's dialog: the folder itself when its name
+// is already the product's (in any letter case), else the product's folder inside it; then the
+// check a typed folder gets. A picker may hand back what no installation can go to (a server with
+// no share, a drive or share root that stays a root, a name with control characters): that is
+// refused with the same code as the typed folder, never answered as it is.
+Result<std::string, FolderRefusal> install_dir_from_pick(platform::OsFamily rules,
+                                                         std::string_view picked);
+
 }  // namespace nyxol::core

@@ -4,9 +4,10 @@
 //   - every call is answered exactly once, the folder picker's once it closes;
 //   - unknown names get the not-found answer, and argument errors name the command;
 //   - a value answer is JSON; setup_install refuses only with one of its five codes, and with a
-//     folder code leaves `running` as it was; setup_launch refuses with a text; no other command
-//     refuses;
-//   - setup_exit ends with exactly its code; a picked folder always ends in the product's name.
+//     folder code leaves `running` as it was; setup_pick_dir refuses only with a folder code;
+//     setup_launch refuses with a text; no other command refuses;
+//   - setup_exit ends with exactly its code; a picked folder always ends in the product's name
+//     and passes the install-folder check.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "core/commands.h"
 #include "core/context.h"
 #include "core/facts.h"
+#include "core/install_dir_check.h"
 #include "core/paths.h"
 #include "core/product.h"
 #include "core/setup.h"
@@ -27,9 +29,8 @@ namespace {
 
 using namespace nyxol;
 
-bool is_install_refusal(std::string_view text) {
-  return text == "not_absolute" || text == "drive_root" || text == "bad_name" ||
-         text == "too_long" || text == "busy";
+bool is_folder_refusal(std::string_view text) {
+  return text == "not_absolute" || text == "drive_root" || text == "bad_name" || text == "too_long";
 }
 
 }  // namespace
@@ -92,10 +93,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (answer.kind == Kind::value) {
     FUZZ_CHECK(json::parse(answer.text).ok(), "a value answer is JSON");
   } else if (name == "setup_install") {
-    FUZZ_CHECK(is_install_refusal(answer.text), "setup_install refuses with a known code");
+    FUZZ_CHECK(is_folder_refusal(answer.text) || answer.text == "busy",
+               "setup_install refuses with a known code");
     if (answer.text == "busy") FUZZ_CHECK(was_running, "busy only while a run holds the flag");
     if (answer.text != "busy")
       FUZZ_CHECK(setup.running == was_running, "a refusal changes nothing");
+  } else if (name == "setup_pick_dir") {
+    FUZZ_CHECK(is_folder_refusal(answer.text), "a picked folder is refused with a folder code");
   } else {
     FUZZ_CHECK(name == "setup_launch" && !answer.text.empty(), "only setup_launch also refuses");
   }
@@ -110,6 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(ascii_lower(core::last_component(platform.os_family, folder)) ==
                    ascii_lower(core::product_name),
                "a picked folder ends in the product's name");
+    FUZZ_CHECK(core::validate_install_dir(platform.os_family, folder).ok(),
+               "a picked folder passes the install-folder check");
   }
   return 0;
 }

@@ -178,6 +178,7 @@ TEST_F(Commands, PickDirStartsNearTheCurrentFolderAndEndsInTheProductFolder) {
     std::optional<std::string> start;
     std::optional<std::string> picked;
     const char* answer;
+    Kind kind = Kind::value;
   } cases[] = {
       {"D:\\Games\\New\\NyxolLauncher", "D:\\Games", "E:\\Stuff", R"("E:\\Stuff\\NyxolLauncher")"},
       {"D:\\Games", "D:\\Games", "E:\\nyxolLAUNCHER", R"("E:\\nyxolLAUNCHER")"},
@@ -185,6 +186,8 @@ TEST_F(Commands, PickDirStartsNearTheCurrentFolderAndEndsInTheProductFolder) {
       {"Q:\\Games\\x", std::nullopt, "E:\\NyxolLauncher\\", R"("E:\\NyxolLauncher\\")"},
       {"D:\\Games", "D:\\Games", std::nullopt, "null"},
       {"D:\\Games", "D:\\Games", "", "null"},
+      {"D:\\Games", "D:\\Games", " ", "null"},
+      {"D:\\Games", "D:\\Games", "\\\\server", "drive_root", Kind::rejection},
   };
   for (const auto& c : cases) {
     const Result<json::Value> args = json::parse(R"({"current":)" + json::quote(c.current) + "}");
@@ -196,7 +199,8 @@ TEST_F(Commands, PickDirStartsNearTheCurrentFolderAndEndsInTheProductFolder) {
     EXPECT_EQ(*host_.picker_start(), c.start) << c.current;
     host_.choose_in_picker(c.picked);
     ASSERT_TRUE(answer.has_value());
-    EXPECT_EQ(answer->text, c.answer) << c.current;
+    EXPECT_EQ(answer->kind, c.kind) << c.picked.value_or("(none)");
+    EXPECT_EQ(answer->text, c.answer) << c.picked.value_or("(none)");
   }
 }
 

@@ -17,9 +17,12 @@ std::string repeat(std::string_view part, int times) {
   return out;
 }
 
-std::string check(platform::OsFamily rules, const std::string& text) {
-  auto result = validate_install_dir(rules, text);
+std::string folder_or_code(const Result<std::string, FolderRefusal>& result) {
   return result ? *result : result.error().code;
+}
+
+std::string check(platform::OsFamily rules, const std::string& text) {
+  return folder_or_code(validate_install_dir(rules, text));
 }
 
 TEST(ValidateInstallDir, RefusesWithTheFirstCodeThatApplies) {
@@ -70,6 +73,30 @@ TEST(ValidateInstallDir, RefusesWithTheFirstCodeThatApplies) {
   };
   for (const FolderCase& c : cases) {
     EXPECT_EQ(check(c.rules, c.text), c.expected) << c.text;
+  }
+}
+
+// Whatever a picker hands back becomes the product's folder that the check accepts, or the
+// typed folder's refusal: never a root, a server or a name the check would refuse.
+TEST(InstallDirFromPick, EndsInTheProductFolderOrIsRefusedAsATypedFolder) {
+  using enum platform::OsFamily;
+  const FolderCase cases[] = {
+      {windows, "E:\\Stuff", "E:\\Stuff\\NyxolLauncher"},
+      {windows, "E:\\nyxolLAUNCHER", "E:\\nyxolLAUNCHER"},
+      {windows, "D:\\", "D:\\NyxolLauncher"},
+      {windows, "D:", "D:\\NyxolLauncher"},
+      {windows, "\\\\server\\share", "\\\\server\\share\\NyxolLauncher"},
+      {windows, "\\\\server\\NyxolLauncher", "\\\\server\\NyxolLauncher\\NyxolLauncher"},
+      {windows, "\\\\server", "drive_root"},
+      {windows, "//C:\x1cGames", "bad_name"},
+      {windows, "C:\\Ga\x1cmes", "bad_name"},
+      {windows, "NyxolLauncher", "not_absolute"},
+      {windows, "C:\\" + std::string(170, 'a'), "too_long"},
+      {posix, "/", "/NyxolLauncher"},
+      {posix, "/home/ana/NyxolLauncher/", "/home/ana/NyxolLauncher/"},
+  };
+  for (const FolderCase& c : cases) {
+    EXPECT_EQ(folder_or_code(install_dir_from_pick(c.rules, c.text)), c.expected) << c.text;
   }
 }
 

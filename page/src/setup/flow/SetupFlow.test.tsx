@@ -125,11 +125,15 @@ describe('the form', () => {
     expect(screen.getByText(/Free: —/)).toBeInTheDocument();
   });
 
-  it('a cancelled or refused pick changes nothing and asks for no space', async () => {
+  it('a cancelled or refused pick keeps the folder and asks for no space; a refusal says why', async () => {
     renderFlow();
-    host.bridge.pickDir.mockResolvedValueOnce('').mockRejectedValueOnce('dialog failed');
+    host.bridge.pickDir.mockResolvedValueOnce('').mockResolvedValueOnce(null);
     await click('Change');
     await click('Change');
+    expect(screen.queryByRole('alert')).toBeNull();
+    host.bridge.pickDir.mockRejectedValueOnce('drive_root');
+    await click('Change');
+    expect(screen.getByRole('alert')).toHaveTextContent('Choose a folder on the drive, not the drive itself.');
     expect(screen.getByTitle(freshInfo.defaultDir)).toBeInTheDocument();
     expect(host.bridge.freeSpace).not.toHaveBeenCalled();
   });

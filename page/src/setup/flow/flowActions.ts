@@ -64,9 +64,18 @@ export function createFlowActions({ bridge, kind, dispatch, text, log = console.
     fallback: (): Promise<void> => bridge.fallback().then(ignore, ignore),
     close: closeWindow,
 
-    /** Answers the new folder and, once the host has measured it, its free space. */
+    /**
+     * Answers the new folder and, once the host has measured it, its free space. A picked folder
+     * that cannot take the installation is refused as a typed one would be: the form says why.
+     */
     async pickFolder(current: string, onFolder: (dir: string) => void, onFreeMb: (freeMb: number | null) => void) {
-      const answer = await bridge.pickDir(current).catch(() => null);
+      let answer: string | null;
+      try {
+        answer = await bridge.pickDir(current);
+      } catch (reason) {
+        dispatch({ type: 'installRefused', error: text(installErrorKey(reason)) });
+        return;
+      }
       const dir = pickedFolder(answer);
       if (dir === null) return;
       onFolder(dir);

@@ -92,20 +92,62 @@ class Win32Child final : public platform::ChildProcess {
   HANDLE process_;
 };
 
+class Win32Reader final : public platform::ReadableFile {
+ public:
+  explicit Win32Reader(HANDLE file) : file_(file) {}
+  ~Win32Reader() override { CloseHandle(file_); }
+  Win32Reader(const Win32Reader&) = delete;
+  Win32Reader& operator=(const Win32Reader&) = delete;
+
+  Result<std::size_t> read_some(std::span<std::byte> buffer) override {
+    const DWORD chunk =
+        buffer.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(buffer.size());
+    DWORD read = 0;
+    if (!ReadFile(file_, buffer.data(), chunk, &read, nullptr))
+      return Error{system_error_text(GetLastError())};
+    return static_cast<std::size_t>(read);
+  }
+
+ private:
+  HANDLE file_;
+};
+
 // CreateProcessW may write into the command line, so it gets a buffer of its own. A failure is
-// the system's text alone.
-Result<PROCESS_INFORMATION> create_process(const std::string& executable,
-                                           const std::string& command_line,
-                                           const std::wstring* working_folder) {
+// the system's code for it.
+Result<PROCESS_INFORMATION, DWORD> create_process(const std::string& executable,
+                                                  const std::string& command_line,
+                                                  const std::wstring* working_folder) {
   std::wstring line = to_wide(command_line);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
   if (!CreateProcessW(to_wide(executable).c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
                       working_folder ? working_folder->c_str() : nullptr, &startup, &info))
-    return Error{system_error_text(GetLastError())};
+    return GetLastError();
   CloseHandle(info.hThread);
   return info;
+}
+
+// A virus scanner reads an executable that was just written, and while it holds the file,
+// CreateProcessW fails with a sharing violation or access denied. That passes by itself, so the
+// start is tried again, soon at first and then less often, for about five seconds in all.
+constexpr DWORD start_retry_pauses_ms[] = {25, 50, 100, 200, 400, 500, 500,
+                                           500, 500, 500, 500, 500, 500};
+
+bool held_by_another_process(const Result<PROCESS_INFORMATION, DWORD>& created) {
+  return !created &&
+         (created.error() == ERROR_SHARING_VIOLATION || created.error() == ERROR_ACCESS_DENIED);
+}
+
+Result<PROCESS_INFORMATION, DWORD> create_process_when_free(const std::string& executable,
+                                                           const std::string& command_line) {
+  auto created = create_process(executable, command_line, nullptr);
+  for (const DWORD pause : start_retry_pauses_ms) {
+    if (!held_by_another_process(created)) break;
+    Sleep(pause);
+    created = create_process(executable, command_line, nullptr);
+  }
+  return created;
 }
 
 }  // namespace
@@ -215,6 +257,14 @@ Result<std::unique_ptr<platform::WritableFile>> Win32Platform::create_file(
   return std::unique_ptr<platform::WritableFile>(std::make_unique<Win32File>(file));
 }
 
+Result<std::unique_ptr<platform::ReadableFile>> Win32Platform::open_file(
+    const std::string& path) {
+  HANDLE file = CreateFileW(to_wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return last_error(path);
+  return std::unique_ptr<platform::ReadableFile>(std::make_unique<Win32Reader>(file));
+}
+
 Status Win32Platform::delete_file(const std::string& path) {
   if (!DeleteFileW(to_wide(path).c_str())) return last_error(path);
   return success();
@@ -246,8 +296,8 @@ Result<std::unique_ptr<platform::WritableFile>> Win32Platform::create_log_file(
 
 Result<std::unique_ptr<platform::ChildProcess>> Win32Platform::spawn(
     const platform::ProcessStart& start) {
-  auto created = create_process(start.executable, start.command_line, nullptr);
-  if (!created) return Error{start.executable + ": " + created.error().message};
+  const auto created = create_process_when_free(start.executable, start.command_line);
+  if (!created) return Error{start.executable + ": " + system_error_text(created.error())};
   return std::unique_ptr<platform::ChildProcess>(std::make_unique<Win32Child>(created->hProcess));
 }
 
@@ -255,7 +305,7 @@ Status Win32Platform::launch_detached(const std::string& executable,
                                       const std::string& working_folder) {
   const std::wstring folder = to_wide(working_folder);
   auto created = create_process(executable, "\"" + executable + "\"", &folder);
-  if (!created) return created.error();
+  if (!created) return Error{system_error_text(created.error())};
   CloseHandle(created->hProcess);
   return success();
 }

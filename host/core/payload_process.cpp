@@ -41,7 +41,7 @@ Result<std::string> write_payload(platform::Platform& platform, const Payload& p
 }
 
 Result<std::string, PayloadNotReady> write_checked_payload(platform::Platform& platform,
-                                                          const Payload& payload) {
+                                                           const Payload& payload) {
   const Result<std::string> file = write_payload(platform, payload);
   if (!file) return PayloadNotReady{false, file.error().message};
   if (Status checked = check_payload_file(platform, *file, payload.sha256); !checked) {

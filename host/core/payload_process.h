@@ -33,7 +33,7 @@ struct PayloadNotReady {
 // Writes the payload file and checks it on disk against the payload's SHA-256, just before it is
 // started; a file that does not match is removed. Its path, or why not.
 Result<std::string, PayloadNotReady> write_checked_payload(platform::Platform& platform,
-                                                          const Payload& payload);
+                                                           const Payload& payload);
 
 // The log's line for a payload that is not there to be started.
 std::string not_ready_text(const PayloadNotReady& not_ready);

@@ -101,7 +101,8 @@ std::unique_ptr<platform::ChildProcess> hold_file(NativePlatform& platform, cons
   return fs::exists(ready) ? std::move(*child) : nullptr;
 }
 
-TEST_F(PayloadIntegrity, AFileHeldForAMomentStartsOnceLetGoAndOneHeldLongerFailsWithTheSystemsText) {
+TEST_F(PayloadIntegrity,
+       AFileHeldForAMomentStartsOnceLetGoAndOneHeldLongerFailsWithTheSystemsText) {
   const fs::path program = temp / "nyxol-launcher-installer.exe";
   fs::copy_file(probe_payload, program);
   const struct {

@@ -216,8 +216,7 @@ Result<std::unique_ptr<platform::WritableFile>> PosixPlatform::create_file(
   return std::unique_ptr<platform::WritableFile>(std::make_unique<PosixFile>(fd));
 }
 
-Result<std::unique_ptr<platform::ReadableFile>> PosixPlatform::open_file(
-    const std::string& path) {
+Result<std::unique_ptr<platform::ReadableFile>> PosixPlatform::open_file(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return error_from_errno(path);
   return std::unique_ptr<platform::ReadableFile>(std::make_unique<PosixReader>(fd));

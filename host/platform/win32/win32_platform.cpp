@@ -100,8 +100,7 @@ class Win32Reader final : public platform::ReadableFile {
   Win32Reader& operator=(const Win32Reader&) = delete;
 
   Result<std::size_t> read_some(std::span<std::byte> buffer) override {
-    const DWORD chunk =
-        buffer.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(buffer.size());
+    const DWORD chunk = buffer.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(buffer.size());
     DWORD read = 0;
     if (!ReadFile(file_, buffer.data(), chunk, &read, nullptr))
       return Error{system_error_text(GetLastError())};
@@ -131,7 +130,7 @@ Result<PROCESS_INFORMATION, DWORD> create_process(const std::string& executable,
 // A virus scanner reads an executable that was just written, and while it holds the file,
 // CreateProcessW fails with a sharing violation or access denied. That passes by itself, so the
 // start is tried again, soon at first and then less often, for about five seconds in all.
-constexpr DWORD start_retry_pauses_ms[] = {25, 50, 100, 200, 400, 500, 500,
+constexpr DWORD start_retry_pauses_ms[] = {25,  50,  100, 200, 400, 500, 500,
                                            500, 500, 500, 500, 500, 500};
 
 bool held_by_another_process(const Result<PROCESS_INFORMATION, DWORD>& created) {
@@ -140,7 +139,7 @@ bool held_by_another_process(const Result<PROCESS_INFORMATION, DWORD>& created) 
 }
 
 Result<PROCESS_INFORMATION, DWORD> create_process_when_free(const std::string& executable,
-                                                           const std::string& command_line) {
+                                                            const std::string& command_line) {
   auto created = create_process(executable, command_line, nullptr);
   for (const DWORD pause : start_retry_pauses_ms) {
     if (!held_by_another_process(created)) break;
@@ -257,8 +256,7 @@ Result<std::unique_ptr<platform::WritableFile>> Win32Platform::create_file(
   return std::unique_ptr<platform::WritableFile>(std::make_unique<Win32File>(file));
 }
 
-Result<std::unique_ptr<platform::ReadableFile>> Win32Platform::open_file(
-    const std::string& path) {
+Result<std::unique_ptr<platform::ReadableFile>> Win32Platform::open_file(const std::string& path) {
   HANDLE file = CreateFileW(to_wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                             OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) return last_error(path);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -129,6 +130,18 @@ TEST_F(PayloadIntegrity,
     }
     EXPECT_EQ(holder->wait(), 0);
   }
+
+  // Reading the file back for its check waits for the holder the same way.
+  std::ifstream in(program, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  in.close();
+  const auto held_for_check = hold_file(platform, program, 700, temp / "check.ready");
+  ASSERT_TRUE(held_for_check);
+  const Status checked = core::check_payload_file(
+      platform, native_path(program.string()),
+      core::sha256_hex(std::as_bytes(std::span(bytes.data(), bytes.size()))));
+  EXPECT_TRUE(checked.ok()) << checked.error().message;
+  EXPECT_EQ(held_for_check->wait(), 0);
 }
 #endif
 

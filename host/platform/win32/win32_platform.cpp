@@ -127,25 +127,29 @@ Result<PROCESS_INFORMATION, DWORD> create_process(const std::string& executable,
   return info;
 }
 
-// A virus scanner reads an executable that was just written, and while it holds the file,
-// CreateProcessW fails with a sharing violation or access denied. That passes by itself, so the
-// start is tried again, soon at first and then less often, for about five seconds in all.
-constexpr DWORD start_retry_pauses_ms[] = {25,  50,  100, 200, 400, 500, 500,
-                                           500, 500, 500, 500, 500, 500};
-
-bool held_by_another_process(const Result<PROCESS_INFORMATION, DWORD>& created) {
-  return !created &&
-         (created.error() == ERROR_SHARING_VIOLATION || created.error() == ERROR_ACCESS_DENIED);
+// A virus scanner reads an executable that was just written, and while it holds the file, reading
+// it back or starting it fails with a sharing violation (CreateProcessW: or access denied). That
+// passes by itself, so the attempt is made again, soon at first and then less often, for about
+// five seconds in all. `attempt` answers the system's error code, 0 for success.
+template <class Attempt>
+DWORD retry_while_held(Attempt attempt) {
+  constexpr DWORD pauses_ms[] = {25, 50, 100, 200, 400, 500, 500, 500, 500, 500, 500, 500, 500};
+  DWORD error = attempt();
+  for (const DWORD pause : pauses_ms) {
+    if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) break;
+    Sleep(pause);
+    error = attempt();
+  }
+  return error;
 }
 
 Result<PROCESS_INFORMATION, DWORD> create_process_when_free(const std::string& executable,
                                                             const std::string& command_line) {
-  auto created = create_process(executable, command_line, nullptr);
-  for (const DWORD pause : start_retry_pauses_ms) {
-    if (!held_by_another_process(created)) break;
-    Sleep(pause);
+  Result<PROCESS_INFORMATION, DWORD> created = DWORD{ERROR_INVALID_FUNCTION};
+  retry_while_held([&] {
     created = create_process(executable, command_line, nullptr);
-  }
+    return created ? DWORD{0} : created.error();
+  });
   return created;
 }
 
@@ -257,9 +261,14 @@ Result<std::unique_ptr<platform::WritableFile>> Win32Platform::create_file(
 }
 
 Result<std::unique_ptr<platform::ReadableFile>> Win32Platform::open_file(const std::string& path) {
-  HANDLE file = CreateFileW(to_wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return last_error(path);
+  const std::wstring wide = to_wide(path);
+  HANDLE file = INVALID_HANDLE_VALUE;
+  const DWORD error = retry_while_held([&] {
+    file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    return file == INVALID_HANDLE_VALUE ? GetLastError() : DWORD{0};
+  });
+  if (file == INVALID_HANDLE_VALUE) return Error{path + ": " + system_error_text(error)};
   return std::unique_ptr<platform::ReadableFile>(std::make_unique<Win32Reader>(file));
 }
 

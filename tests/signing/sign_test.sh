@@ -5,8 +5,8 @@
 # installs under Wine.
 #   sign_test.sh <NyxolLauncherSetup.exe> <tools/sign.sh>
 set -uo pipefail
-setup=$1
-sign=$2
+setup=$(realpath "$1")
+sign=$(realpath "$2")
 source "$(dirname "$0")/../wine/wine_env.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/nyxol-sign-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -26,13 +26,13 @@ bash "$sign" signed.exe >/dev/null || fail "signing failed"
 verify() { osslsigncode verify -CAfile cert.pem -in "$1" 2>&1; }
 output=$(verify signed.exe)
 [[ "$output" == *"Signature verification: ok"* ]] || fail "the signature does not verify: $output"
-[[ "$output" == *"Number of signatures: 1"* ]] || fail "expected one signature: $output"
+[[ "$output" == *"Number of verified signatures: 1"* ]] || fail "expected one signature: $output"
 [[ "$output" == *"sha256"* || "$output" == *"SHA256"* ]] || fail "no SHA-256 digest: $output"
 
 cp signed.exe again.exe
 bash "$sign" again.exe >/dev/null || fail "signing a signed setup again failed"
 output=$(verify again.exe)
-[[ "$output" == *"Number of signatures: 1"* ]] || fail "signing again added a signature: $output"
+[[ "$output" == *"Number of verified signatures: 1"* ]] || fail "signing again added a signature: $output"
 cmp -s signed.exe again.exe || fail "signing again with the same key and time gave other bytes"
 
 cp signed.exe tampered.exe
@@ -44,12 +44,13 @@ verify tampered.exe >/dev/null && fail "a changed byte still verifies"
 # passes and the stand-in installs the launcher.
 export WINEPREFIX=${WINEPREFIX:-$work/prefix}
 wine_prefix_ready
-folder="C:\\nyxol signed test"
+# No blanks in the folder: Wine would quote the word, and "/D=" must come unquoted.
+folder="C:\\nyxol-signed-test"
 "$WINE" "$work/signed.exe" /S "/D=$folder" >/dev/null 2>&1
 code=$?
 "$WINESERVER" -w
 [ $code -eq 0 ] || fail "the signed setup ended with $code"
-[ -s "$WINEPREFIX/drive_c/nyxol signed test/nyxol-launcher.exe" ] || fail "the signed setup installed no launcher"
+[ -s "$WINEPREFIX/drive_c/nyxol-signed-test/nyxol-launcher.exe" ] || fail "the signed setup installed no launcher"
 
 if [ $failures -ne 0 ]; then
   echo "$failures check(s) failed"

@@ -40,11 +40,6 @@ inline constexpr const char* uninstaller_file_name = "uninstall";
 
 inline constexpr const char* probe_setup = NYXOL_PROBE_SETUP;
 inline constexpr const char* real_setup = NYXOL_REAL_SETUP;
-inline constexpr const char* damaged_setup = NYXOL_DAMAGED_SETUP;
-inline constexpr const char* probe_payload = NYXOL_PROBE_PAYLOAD;
-#ifdef _WIN32
-inline constexpr const char* file_holder = NYXOL_FILE_HOLDER;
-#endif
 
 // Paths the build hands over are Linux paths; under Wine the Linux root is drive Z:.
 inline std::string native_path(const std::string& path) {

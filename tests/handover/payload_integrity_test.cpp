@@ -21,6 +21,12 @@ namespace nyxol::handover {
 namespace {
 namespace fs = std::filesystem;
 
+constexpr const char* damaged_setup = NYXOL_DAMAGED_SETUP;
+#ifdef _WIN32
+constexpr const char* probe_payload = NYXOL_PROBE_PAYLOAD;
+constexpr const char* file_holder = NYXOL_FILE_HOLDER;
+#endif
+
 std::string read_file(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::ostringstream text;

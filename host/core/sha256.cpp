@@ -4,6 +4,11 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <cpuid.h>
+#include <immintrin.h>
+#endif
+
 namespace nyxol::core {
 
 namespace {
@@ -22,9 +27,7 @@ std::uint32_t load_big_endian(const std::uint8_t* p) {
   return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
 }
 
-}  // namespace
-
-void Sha256::compress(const std::uint8_t* block) {
+void compress_one_portable(std::uint32_t* state, const std::uint8_t* block) {
   std::array<std::uint32_t, 64> w;
   for (int i = 0; i < 16; ++i) w[i] = load_big_endian(block + 4 * i);
   for (int i = 16; i < 64; ++i) {
@@ -32,7 +35,8 @@ void Sha256::compress(const std::uint8_t* block) {
     const std::uint32_t s1 = std::rotr(w[i - 2], 17) ^ std::rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
     w[i] = w[i - 16] + s0 + w[i - 7] + s1;
   }
-  auto [a, b, c, d, e, f, g, h] = state_;
+  std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+  std::uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
   for (int i = 0; i < 64; ++i) {
     const std::uint32_t s1 = std::rotr(e, 6) ^ std::rotr(e, 11) ^ std::rotr(e, 25);
     const std::uint32_t choice = (e & f) ^ (~e & g);
@@ -50,7 +54,75 @@ void Sha256::compress(const std::uint8_t* block) {
     a = t1 + t2;
   }
   const std::array<std::uint32_t, 8> rounds{a, b, c, d, e, f, g, h};
-  for (int i = 0; i < 8; ++i) state_[i] += rounds[i];
+  for (int i = 0; i < 8; ++i) state[i] += rounds[i];
+}
+
+void compress_portable(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) {
+  for (; count > 0; --count, blocks += 64) compress_one_portable(state, blocks);
+}
+
+#if defined(__x86_64__)
+// The SHA extensions keep the state as two halves, ABEF and CDGH, and take four rounds' message
+// words with their constants at a time (two per instruction).
+__attribute__((target("sha,sse4.1,ssse3"))) void compress_sha_extensions(std::uint32_t* state,
+                                                                         const std::uint8_t* blocks,
+                                                                         std::size_t count) {
+  const __m128i byte_swap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
+  __m128i dcba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(state));
+  __m128i hgfe = _mm_loadu_si128(reinterpret_cast<const __m128i*>(state + 4));
+  const __m128i cdab = _mm_shuffle_epi32(dcba, 0xB1);
+  const __m128i efgh = _mm_shuffle_epi32(hgfe, 0x1B);
+  __m128i abef = _mm_alignr_epi8(cdab, efgh, 8);
+  __m128i cdgh = _mm_blend_epi16(efgh, cdab, 0xF0);
+
+  for (; count > 0; --count, blocks += 64) {
+    const __m128i abef_before = abef;
+    const __m128i cdgh_before = cdgh;
+    __m128i words[16];
+    for (int i = 0; i < 16; ++i) {
+      if (i < 4) {
+        words[i] = _mm_shuffle_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks + 16 * i)), byte_swap);
+      } else {
+        // W[t-16] + s0(W[t-15]), then + W[t-7], then + s1(W[t-2]), four words at a time.
+        __m128i next = _mm_sha256msg1_epu32(words[i - 4], words[i - 3]);
+        next = _mm_add_epi32(next, _mm_alignr_epi8(words[i - 1], words[i - 2], 4));
+        words[i] = _mm_sha256msg2_epu32(next, words[i - 1]);
+      }
+      __m128i message = _mm_add_epi32(
+          words[i], _mm_loadu_si128(reinterpret_cast<const __m128i*>(&round_constants[4 * i])));
+      cdgh = _mm_sha256rnds2_epu32(cdgh, abef, message);
+      message = _mm_shuffle_epi32(message, 0x0E);
+      abef = _mm_sha256rnds2_epu32(abef, cdgh, message);
+    }
+    abef = _mm_add_epi32(abef, abef_before);
+    cdgh = _mm_add_epi32(cdgh, cdgh_before);
+  }
+
+  const __m128i feba = _mm_shuffle_epi32(abef, 0x1B);
+  const __m128i dchg = _mm_shuffle_epi32(cdgh, 0xB1);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(state), _mm_blend_epi16(feba, dchg, 0xF0));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(state + 4), _mm_alignr_epi8(dchg, feba, 8));
+}
+
+bool has_sha_extensions() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
+  const bool ssse3_and_sse41 = (c & bit_SSSE3) && (c & bit_SSE4_1);
+  if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+  return ssse3_and_sse41 && (b & bit_SHA);
+}
+#endif
+
+}  // namespace
+
+Sha256::Sha256(Rounds rounds) : compress_(compress_portable) {
+#if defined(__x86_64__)
+  static const bool sha_extensions = has_sha_extensions();
+  if (rounds == Rounds::fastest && sha_extensions) compress_ = compress_sha_extensions;
+#else
+  (void)rounds;
+#endif
 }
 
 void Sha256::update(std::span<const std::byte> bytes) {
@@ -64,11 +136,14 @@ void Sha256::update(std::span<const std::byte> bytes) {
     data += taken;
     size -= taken;
     if (pending_size_ < pending_.size()) return;
-    compress(pending_.data());
+    compress_(state_.data(), pending_.data(), 1);
     pending_size_ = 0;
   }
   // Whole blocks straight from the caller's bytes: no copy on the long path.
-  for (; size >= 64; data += 64, size -= 64) compress(data);
+  const std::size_t blocks = size / 64;
+  compress_(state_.data(), data, blocks);
+  data += 64 * blocks;
+  size -= 64 * blocks;
   std::memcpy(pending_.data(), data, size);
   pending_size_ = size;
 }

@@ -13,14 +13,20 @@ namespace nyxol::core {
 class Sha256 {
  public:
   using Digest = std::array<std::uint8_t, 32>;
+  // The x86 SHA extensions are several times faster than the portable rounds, so that checking
+  // the payload costs little next to writing it; they are used wherever the processor has them.
+  enum class Rounds { fastest, portable };
+
+  explicit Sha256(Rounds rounds = Rounds::fastest);
 
   void update(std::span<const std::byte> bytes);
   // The digest of everything given so far; the object is spent afterwards.
   Digest finish();
 
  private:
-  void compress(const std::uint8_t* block);
+  using Compress = void (*)(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count);
 
+  Compress compress_;
   std::array<std::uint32_t, 8> state_{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                                       0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
   std::array<std::uint8_t, 64> pending_{};

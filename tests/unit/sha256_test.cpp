@@ -1,5 +1,5 @@
 // The digest the setup checks its payload file with agrees with the standard's examples, however
-// the bytes arrive.
+// the bytes arrive, with the portable rounds and with the processor's own (where it has them).
 #include "core/sha256.h"
 
 #include <gtest/gtest.h>
@@ -28,13 +28,17 @@ TEST(Sha256, KnownDigestsInPiecesOfEverySize) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(sha256_hex(bytes_of(c.input)), c.digest) << c.input.size() << " bytes at once";
-    for (const std::size_t piece : {1u, 63u, 64u, 65u, 4096u}) {
-      if (c.input.size() > 100000 && piece < 64) continue;
-      Sha256 hash;
-      const auto all = bytes_of(c.input);
-      for (std::size_t at = 0; at < all.size(); at += piece)
-        hash.update(all.subspan(at, std::min(piece, all.size() - at)));
-      EXPECT_EQ(to_hex(hash.finish()), c.digest) << c.input.size() << " bytes by " << piece;
+    for (const Sha256::Rounds rounds : {Sha256::Rounds::portable, Sha256::Rounds::fastest}) {
+      for (const std::size_t piece : {1u, 63u, 64u, 65u, 4096u}) {
+        if (c.input.size() > 100000 && piece < 64) continue;
+        Sha256 hash(rounds);
+        const auto all = bytes_of(c.input);
+        for (std::size_t at = 0; at < all.size(); at += piece)
+          hash.update(all.subspan(at, std::min(piece, all.size() - at)));
+        EXPECT_EQ(to_hex(hash.finish()), c.digest)
+            << c.input.size() << " bytes by " << piece
+            << (rounds == Sha256::Rounds::portable ? ", portable" : ", fastest");
+      }
     }
   }
 }

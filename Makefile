@@ -4,8 +4,32 @@ SHELL := /bin/bash
 JOBS  ?= $(shell nproc)
 CMAKE_WERROR := $(if $(CI),-DNYXOL_WERROR=ON,)
 
-.PHONY: all bootstrap page linux windows tsan run test bench screens clean \
-        test-host test-tsan test-windows test-page test-browser test-e2e \
+# The launcher team's own installer in place of the stand-in: `make windows PAYLOAD=/path/to/it.exe`.
+# Its launcher's size is read from it; LAUNCHER_SIZE, when given, is a cross-check that must agree.
+# LINUX_PAYLOAD (a native installer) and LINUX_LAUNCHER_SIZE do the same for `make linux`.
+# Always passed, so that leaving them out goes back to the stand-in.
+PAYLOAD ?=
+LAUNCHER_SIZE ?=
+LINUX_PAYLOAD ?=
+LINUX_LAUNCHER_SIZE ?=
+WINDOWS_PAYLOAD := -DNYXOL_PAYLOAD=$(if $(PAYLOAD),$(abspath $(PAYLOAD))) -DNYXOL_EXPECTED_LAUNCHER_SIZE=$(LAUNCHER_SIZE)
+LINUX_PAYLOAD_FLAGS := -DNYXOL_PAYLOAD=$(if $(LINUX_PAYLOAD),$(abspath $(LINUX_PAYLOAD))) -DNYXOL_EXPECTED_LAUNCHER_SIZE=$(LINUX_LAUNCHER_SIZE)
+
+# Signing the Windows setup (tools/sign.sh says how): a certificate and a key file, or a PKCS#11
+# token; a timestamp server when one is given.
+SIGN_CERT ?=
+SIGN_KEY ?=
+SIGN_PKCS11_MODULE ?=
+SIGN_PKCS11_KEY ?=
+SIGN_TIMESTAMP_URL ?=
+export SIGN_CERT SIGN_KEY SIGN_PKCS11_MODULE SIGN_PKCS11_KEY SIGN_TIMESTAMP_URL
+
+# The commit's time, for everything that would otherwise stamp the time of the build.
+SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
+export SOURCE_DATE_EPOCH
+
+.PHONY: all bootstrap page linux windows tsan run test bench screens clean sign release \
+        test-host test-tsan test-windows test-page test-browser test-e2e test-repro \
         fuzz-build fuzz test-fuzz format format-check test-format test-layers
 
 all: linux
@@ -18,12 +42,21 @@ page: bootstrap
 	cd page && npm run build
 
 linux: page
-	cmake --preset linux $(CMAKE_WERROR) >/dev/null
+	cmake --preset linux $(CMAKE_WERROR) $(LINUX_PAYLOAD_FLAGS) >/dev/null
 	cmake --build build/linux -j $(JOBS)
 
 windows: page
-	cmake --preset windows $(CMAKE_WERROR) >/dev/null
+	cmake --preset windows $(CMAKE_WERROR) $(WINDOWS_PAYLOAD) >/dev/null
 	cmake --build build/windows -j $(JOBS)
+
+# Signs build/windows/NyxolLauncherSetup.exe in place with the SIGN_* variables above.
+sign: windows
+	bash tools/sign.sh build/windows/NyxolLauncherSetup.exe
+
+# The files to publish, in build/release/: the setup (signed when SIGN_* are given), SHA256SUMS and
+# a bill of materials.
+release: windows
+	python3 tools/release.py build/windows build/release
 
 tsan: bootstrap
 	cmake --preset tsan $(CMAKE_WERROR) >/dev/null
@@ -44,8 +77,10 @@ run: linux
 
 # Every tier: the C++ sources' format, the host's layers, host unit and integration, the core under ThreadSanitizer,
 # the Windows build under Wine, the page's unit tests, the page in Chromium, the whole setup under
-# Xvfb, and every fuzz target over each input of its committed corpus, once (no exploration).
-test: test-format test-layers test-host test-tsan test-windows test-page test-browser test-e2e test-fuzz
+# Xvfb, every fuzz target over each input of its committed corpus, once (no exploration), and a
+# second build that must be identical.
+test: test-format test-layers test-host test-tsan test-windows test-page test-browser test-e2e test-fuzz \
+      test-repro
 
 # The C++ sources of host/, payload/, tests/ and bench/ against the root .clang-format.
 format-check: bootstrap
@@ -84,15 +119,25 @@ test-e2e: linux windows
 test-fuzz: fuzz-build
 	bash tests/fuzz/run.sh replay
 
+# The commit built again in another folder: its page and both executables must come out
+# byte-identical to those of build/ (tests/repro/compare-builds.sh).
+test-repro: linux windows
+	WINDOWS_PAYLOAD_FLAGS="$(WINDOWS_PAYLOAD)" LINUX_PAYLOAD_FLAGS="$(LINUX_PAYLOAD_FLAGS)" \
+	  bash tests/repro/compare-builds.sh
+
 # The setup beside its references, one table; BENCH_ARGS="--rounds 3 --only startup" for a quick look.
 bench: linux
 	bash bench/run.sh $(BENCH_ARGS)
 
 # Every screen of the page in its three languages, as PNG files under build/screens/ (Chromium),
 # and the main screens as the real Linux window draws them (WebKitGTK), under build/screens/window/.
+# The real window's form and tour are the README's pictures, kept in docs/.
 screens: page linux
 	cd page && node tools/screens.mjs ../build/screens
 	python3 tests/e2e/window_screens.py build/linux build/screens/window
+	mkdir -p docs
+	cp build/screens/window/window-form.png docs/window-form.png
+	cp build/screens/window/window-installing-tour.png docs/window-tour.png
 
 clean:
 	rm -rf build page/dist

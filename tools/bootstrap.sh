@@ -24,6 +24,8 @@ DEBIAN_PACKAGES=(
   fonts-dejavu-core
   # benchmarks: a session bus of their own
   dbus-daemon
+  # shipping: reading and testing NSIS payloads (7zz), Authenticode signing, test certificates
+  7zip osslsigncode openssl
 )
 
 missing=()

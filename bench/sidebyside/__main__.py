@@ -21,6 +21,7 @@ GROUPS = {
     "weight": lambda p, a: figures.page_weight(p),
     "frames": lambda p, a: figures.frame_pacing(),
     "serve": lambda p, a: figures.serve_time(p),
+    "payload": lambda p, a: figures.payload_check(p),
 }
 
 

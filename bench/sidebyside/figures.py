@@ -30,6 +30,7 @@ class Programs:
         self.bare = os.path.join(build, "bench", "reference", "bench_bare_webview")
         self.payload = os.path.join(build, "payload", "nyxol-launcher-installer")
         self.serve = os.path.join(build, "bench", "startup", "bench_page_serve")
+        self.payload_check = os.path.join(build, "bench", "startup", "bench_payload_check")
         self.page_dist = os.path.join(root, "page", "dist")
         self.windows_setup = os.path.join(root, "build", "windows", "NyxolLauncherSetup.exe")
         self.windows_payload = os.path.join(root, "build", "windows", "payload",
@@ -253,3 +254,22 @@ def serve_time(programs):
     output = subprocess.run([programs.serve], capture_output=True, text=True, check=True).stdout
     median = float(re.search(r"serve time: median (\d+) us", output).group(1))
     return [row("serving the largest page file", "us", {"median": median}, kind="absolute")]
+
+
+def payload_check(programs):
+    """The SHA-256 check of the written payload file beside writing it, for the payload carried and
+    for one of the launcher team's installer's size."""
+    output = subprocess.run([programs.payload_check], capture_output=True, text=True,
+                            check=True).stdout
+    rows = []
+    for label, size, write, check in re.findall(
+            r"(.+): (\d+) bytes, write median (\d+) us, check median (\d+) us", output):
+        write_ms, check_ms = int(write) / 1000, int(check) / 1000
+        ratio = check_ms / write_ms if write_ms else None
+        rows.append(row(f"checking the payload file, {label} ({int(size) / 1e6:.1f} MB)", "ms",
+                        {"median": check_ms}, {"median": write_ms},
+                        None if ratio is None else {"median": ratio}, goal="report",
+                        kind="absolute",
+                        note="" if rows else "reference: writing the same file; the check reads "
+                        "it back once, streamed, and takes its SHA-256"))
+    return rows

@@ -112,10 +112,11 @@ void install_worker(Context context, const std::string& argument_text,
                             ", folder: " + folder.value_or("(none)"));
   emit_progress(context, "preparing", std::nullopt);
 
-  const Result<std::string> payload_file = write_payload(platform, context.payload);
+  const auto payload_file = write_checked_payload(platform, context.payload);
   if (!payload_file) {
-    log_line(context.log, "payload not written: " + payload_file.error().message);
-    finish_run(context, folder, false, code_not_written);
+    log_line(context.log, not_ready_text(payload_file.error()));
+    finish_run(context, folder, false,
+               payload_file.error().damaged ? payload_damaged_code : code_not_written);
     return;
   }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace nyxol::core {
@@ -14,6 +15,9 @@ struct Payload {
   // The launcher executable's size in bytes as a decimal text; anything but digits counts as 0,
   // which turns the progress estimate off.
   std::string_view expected_launcher_size;
+  // The SHA-256 of `bytes` taken by the build, 64 lower-case hex digits: the written file must
+  // have it before it is started.
+  std::string sha256;
 };
 
 }  // namespace nyxol::core

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/paths.h"
+#include "core/payload_check.h"
 #include "core/product.h"
 #include "core/write_all.h"
 
@@ -39,6 +40,22 @@ Result<std::string> write_payload(platform::Platform& platform, const Payload& p
   return path;
 }
 
+Result<std::string, PayloadNotReady> write_checked_payload(platform::Platform& platform,
+                                                           const Payload& payload) {
+  const Result<std::string> file = write_payload(platform, payload);
+  if (!file) return PayloadNotReady{false, file.error().message};
+  if (Status checked = check_payload_file(platform, *file, payload.sha256); !checked) {
+    remove_payload(platform, *file);
+    return PayloadNotReady{true, checked.error().message};
+  }
+  return *file;
+}
+
+std::string not_ready_text(const PayloadNotReady& not_ready) {
+  return not_ready.damaged ? "payload damaged, nothing started: " + not_ready.message
+                           : "payload not written: " + not_ready.message;
+}
+
 Result<std::unique_ptr<platform::ChildProcess>> spawn_payload(platform::Platform& platform,
                                                               const std::string& file,
                                                               std::string_view argument_text) {
@@ -59,10 +76,10 @@ void remove_payload(platform::Platform& platform, const std::string& file) {
 
 std::int32_t run_payload_and_wait(platform::Platform& platform, const Payload& payload,
                                   std::string_view argument_text, SupportLog* log) {
-  const Result<std::string> file = write_payload(platform, payload);
+  const auto file = write_checked_payload(platform, payload);
   if (!file) {
-    log_line(log, "payload not written: " + file.error().message);
-    return 1;
+    log_line(log, not_ready_text(file.error()));
+    return file.error().damaged ? payload_damaged_code : 1;
   }
   log_line(log, "payload command line: " + payload_command_line(*file, argument_text));
   const std::int64_t start_time = platform.precise_system_time();

@@ -71,6 +71,15 @@ class WritableFile {
   virtual Status close() = 0;
 };
 
+// A file open for reading, a piece at a time.
+class ReadableFile {
+ public:
+  virtual ~ReadableFile() = default;
+  // Fills the front of `buffer`: how many bytes were read, 0 at the end of the file, or the
+  // system's text for a failure. An interrupted read is repeated by the backend.
+  virtual Result<std::size_t> read_some(std::span<std::byte> buffer) = 0;
+};
+
 // ---- Processes ----
 
 struct ProcessStart {
@@ -154,6 +163,8 @@ class Platform {
   virtual Status create_private_directories(const std::string& path) = 0;
   // Creates the file for writing, truncating an existing one.
   virtual Result<std::unique_ptr<WritableFile>> create_file(const std::string& path) = 0;
+  // Opens an existing file for reading; others may still read it meanwhile.
+  virtual Result<std::unique_ptr<ReadableFile>> open_file(const std::string& path) = 0;
   virtual Status delete_file(const std::string& path) = 0;
   // Succeeds only when the folder is empty.
   virtual Status remove_empty_directory(const std::string& path) = 0;
@@ -165,7 +176,10 @@ class Platform {
   virtual bool hold_folder_lock(const std::string& folder) = 0;
 
   // -- Processes --
-  // Starts a child that inherits the environment; no working folder or window options.
+  // Starts a child that inherits the environment; no working folder or window options. A file
+  // that another process holds open for a moment (a virus scanner looking at a file just written,
+  // on Windows; a writer not yet closed, on POSIX) is tried again for a few seconds before the
+  // system's refusal is given up with.
   virtual Result<std::unique_ptr<ChildProcess>> spawn(const ProcessStart& start) = 0;
   // Starts an independent process with no arguments in `working_folder`, and lets it go at once.
   // A failure carries the system's text for it alone, which the page shows as it is.

@@ -22,6 +22,8 @@ Target amd64-unicode
 RequestExecutionLevel user
 ManifestDPIAware true
 SetCompressor /SOLID lzma
+; Packed files keep no modification time, so that one commit always builds the same installer.
+SetDateSave off
 
 !include MUI2.nsh
 !include FileFunc.nsh

@@ -1,8 +1,11 @@
-// The installer compiled into the setup is the built file, byte for byte, and the launcher size
-// beside it is the size of the launcher that installer carries.
+// The installer compiled into the setup is the file it was built from (the stand-in, or the one
+// given with NYXOL_PAYLOAD), byte for byte; the digest beside it is that file's, and the launcher
+// size is the size of the launcher the stand-in carries (or the one given for a foreign payload).
 #include "assets/payload/embedded_payload.h"
 
 #include <gtest/gtest.h>
+
+#include "core/sha256.h"
 
 #include <cstring>
 #include <fstream>
@@ -26,7 +29,17 @@ TEST(EmbeddedPayloadTest, IsTheBuiltInstallerUnchanged) {
   EXPECT_EQ(std::memcmp(payload.bytes.data(), installer.data(), installer.size()), 0);
 }
 
+TEST(EmbeddedPayloadTest, CarriesTheDigestOfItsOwnBytes) {
+  const core::Payload payload = embedded_payload();
+  EXPECT_EQ(payload.sha256, core::sha256_hex(payload.bytes));
+}
+
 TEST(EmbeddedPayloadTest, CarriesTheLaunchersByteSize) {
+  const std::string given = NYXOL_TEST_GIVEN_LAUNCHER_SIZE;
+  if (std::string(NYXOL_TEST_GIVEN_PAYLOAD)[0] != '\0') {
+    EXPECT_EQ(embedded_payload().expected_launcher_size, given.empty() ? "0" : given);
+    return;
+  }
   const std::string launcher = read_file(NYXOL_TEST_LAUNCHER);
   ASSERT_FALSE(launcher.empty());
   EXPECT_EQ(embedded_payload().expected_launcher_size, std::to_string(launcher.size()));

@@ -18,6 +18,7 @@
 #include "core/context.h"
 #include "core/install_run.h"
 #include "core/payload_process.h"
+#include "core/sha256.h"
 #include "fakes/fake_host.h"
 #include "platform/posix/posix_platform.h"
 #include "temp_folder.h"
@@ -77,7 +78,8 @@ class RunFaults : public ::testing::Test {
     return setup.finished();
   }
   core::Payload payload() const {
-    return {std::as_bytes(std::span(payload_text.data(), payload_text.size())), "1000"};
+    const auto bytes = std::as_bytes(std::span(payload_text.data(), payload_text.size()));
+    return {bytes, "1000", core::sha256_hex(bytes)};
   }
   fs::path payload_folder() const {
     return temp / "tmp" / ("NyxolLauncherSetup-" + std::to_string(::getpid()));

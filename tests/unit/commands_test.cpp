@@ -8,6 +8,7 @@
 #include "core/registry_text.h"
 #include "fakes/fake_host.h"
 #include "fakes/fake_platform.h"
+#include "fakes/payload_fixture.h"
 
 namespace nyxol::core {
 namespace {
@@ -42,7 +43,7 @@ class Commands : public ::testing::Test {
   FakeHost host_;
   core::Setup setup_;
   std::vector<char> bytes_{'M', 'Z'};
-  Payload payload_{std::as_bytes(std::span(bytes_)), "1000"};
+  Payload payload_ = testing::payload_of(bytes_, "1000");
 };
 
 TEST_F(Commands, TableHoldsTheTenCommandsWithTheirArguments) {

@@ -7,6 +7,7 @@
 #include "core/registry_text.h"
 #include "fakes/fake_host.h"
 #include "fakes/fake_platform.h"
+#include "fakes/payload_fixture.h"
 
 namespace nyxol::core {
 namespace {
@@ -58,7 +59,7 @@ class InstallRun : public ::testing::Test {
   FakeHost host_;
   core::Setup setup_;
   std::vector<char> bytes_{'M', 'Z'};
-  Payload payload_{std::as_bytes(std::span(bytes_)), "1000"};
+  Payload payload_ = testing::payload_of(bytes_, "1000");
 };
 
 struct EndingCase {
@@ -74,6 +75,14 @@ TEST_F(InstallRun, FormRunEndsInEachOfItsWays) {
        [](FakePlatform& p) { p.directory_creation_fails = true; },
        {preparing},
        R"({"ok":false,"code":-1,"dir":"C:\\My Games\\Nyxol"})"},
+      {"payload file changed on disk before its start",
+       [](FakePlatform& p) {
+         p.before_read = [](FakePlatform& fp, const std::string& path) {
+           fp.replace_file_contents(path, "MX");
+         };
+       },
+       {preparing},
+       R"({"ok":false,"code":-3,"dir":"C:\\My Games\\Nyxol"})"},
       {"payload not startable",
        [](FakePlatform& p) { p.spawn_error = "not a valid application"; },
        {preparing},
@@ -150,7 +159,7 @@ TEST_F(InstallRun, ExpectedSizeThatIsNoNumberTurnsTheEstimateOff) {
     FakeHost host;
     core::Setup setup("", std::nullopt, false);
     platform.script_next_installer({{writes_launcher(500)}, 0});
-    Context context{setup, platform, host, Payload{payload_.bytes, size}};
+    Context context{setup, platform, host, Payload{payload_.bytes, size, payload_.sha256}};
     start_form_run(context, {folder, true, true, "uz"}, folder);
     platform.join_threads();
     EXPECT_EQ(host.payloads("setup://progress"),

@@ -1,10 +1,13 @@
 #include "core/payload_process.h"
 
+#include "core/sha256.h"
+
 #include <functional>
 
 #include <gtest/gtest.h>
 
 #include "fakes/fake_platform.h"
+#include "fakes/payload_fixture.h"
 
 namespace nyxol::core {
 namespace {
@@ -18,7 +21,7 @@ constexpr char payload_file[] =
 
 class PayloadProcess : public ::testing::Test {
  protected:
-  Payload payload() const { return Payload{std::as_bytes(std::span(bytes_)), "13005312"}; }
+  Payload payload() const { return testing::payload_of(bytes_, "13005312"); }
   std::string expected_contents() const { return std::string(bytes_.begin(), bytes_.end()); }
 
   FakePlatform platform_;
@@ -155,6 +158,20 @@ TEST_F(PayloadProcess, RunAndWaitTurnsEveryFailureIntoOne) {
          p.script_next_installer({{}, 0, true});
        },
        1, true, false},
+      {"the file changes on disk after it was written",
+       [](FakePlatform& p) {
+         p.before_read = [](FakePlatform& fp, const std::string& path) {
+           fp.replace_file_contents(path, "MZ\0nsis\xff?\n");
+         };
+       },
+       payload_damaged_code, false, false},
+      {"the file is gone before it is read back",
+       [](FakePlatform& p) {
+         p.before_read = [](FakePlatform& fp, const std::string& path) {
+           (void)fp.delete_file(path);
+         };
+       },
+       payload_damaged_code, false, false},
   };
   for (const RunCase& c : cases) {
     FakePlatform platform;
@@ -163,6 +180,26 @@ TEST_F(PayloadProcess, RunAndWaitTurnsEveryFailureIntoOne) {
     EXPECT_EQ(platform.spawned().size(), c.started ? 1u : 0u) << c.what;
     EXPECT_EQ(platform.exists(payload_file), c.file_left) << c.what;
   }
+}
+
+TEST_F(PayloadProcess, CarriedBytesThatDoNotMatchTheirDigestStartNothing) {
+  // As if the block in the executable were damaged: the file is written faithfully from it, and
+  // the check finds other bytes than the build took the digest of.
+  Payload damaged = payload();
+  bytes_[3] = 'N';
+  damaged.bytes = std::as_bytes(std::span(bytes_));
+
+  const auto file = write_checked_payload(platform_, damaged);
+  ASSERT_FALSE(file.ok());
+  EXPECT_TRUE(file.error().damaged);
+  EXPECT_NE(file.error().message.find("SHA-256 " + sha256_hex(damaged.bytes)), std::string::npos)
+      << file.error().message;
+  EXPECT_NE(file.error().message.find(payload().sha256), std::string::npos);
+  EXPECT_FALSE(platform_.exists(payload_file));
+  EXPECT_FALSE(platform_.exists(payload_folder));
+
+  EXPECT_EQ(run_payload_and_wait(platform_, damaged, "/S"), payload_damaged_code);
+  EXPECT_TRUE(platform_.spawned().empty());
 }
 
 }  // namespace

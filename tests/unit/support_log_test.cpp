@@ -6,6 +6,7 @@
 #include "core/payload_process.h"
 #include "fakes/fake_host.h"
 #include "fakes/fake_platform.h"
+#include "fakes/payload_fixture.h"
 
 namespace nyxol::core {
 namespace {
@@ -46,7 +47,7 @@ TEST(SupportLog, StartsAfreshEachRunAndKeepsThePreviousAsDotOne) {
 // A run's log tells what happened to it, with the system's own text for a failure.
 TEST(SupportLog, EachEndOfARunLeavesTheLinesThatExplainIt) {
   std::vector<char> bytes{'M', 'Z'};
-  const Payload payload{std::as_bytes(std::span(bytes)), "1000"};
+  const Payload payload = testing::payload_of(bytes, "1000");
   const struct {
     const char* what;
     std::function<void(FakePlatform&)> arrange;
@@ -80,6 +81,14 @@ TEST(SupportLog, EachEndOfARunLeavesTheLinesThatExplainIt) {
       {"payload not startable",
        [](FakePlatform& p) { p.spawn_error = "Access is denied."; },
        {"payload not started: Access is denied.", "run failed with code -2"}},
+      {"payload changed on disk before its start",
+       [](FakePlatform& p) {
+         p.before_read = [](FakePlatform& fp, const std::string& path) {
+           fp.replace_file_contents(path, "MX");
+         };
+       },
+       {"payload damaged, nothing started: the payload file on disk has SHA-256 ",
+        "run failed with code -3"}},
   };
   for (const auto& c : cases) {
     FakePlatform platform;
@@ -110,7 +119,7 @@ TEST(SupportLog, ALogThatCannotBeWrittenChangesNothingElse) {
   std::vector<char> bytes{'M', 'Z'};
   SupportLog log(platform);
   const std::int32_t code =
-      run_payload_and_wait(platform, Payload{std::as_bytes(std::span(bytes)), "0"}, "/S", &log);
+      run_payload_and_wait(platform, testing::payload_of(bytes, "0"), "/S", &log);
   log.close();
   EXPECT_EQ(code, 7);
   EXPECT_FALSE(platform.log_contents(log_path));

@@ -78,6 +78,25 @@ class PosixFile final : public platform::WritableFile {
   int fd_;
 };
 
+class PosixReader final : public platform::ReadableFile {
+ public:
+  explicit PosixReader(int fd) : fd_(fd) {}
+  ~PosixReader() override { ::close(fd_); }
+  PosixReader(const PosixReader&) = delete;
+  PosixReader& operator=(const PosixReader&) = delete;
+
+  Result<std::size_t> read_some(std::span<std::byte> buffer) override {
+    while (true) {
+      const ssize_t n = ::read(fd_, buffer.data(), buffer.size());
+      if (n >= 0) return static_cast<std::size_t>(n);
+      if (errno != EINTR) return Error{last_errno_code().message()};
+    }
+  }
+
+ private:
+  int fd_;
+};
+
 class PosixChild final : public platform::ChildProcess {
  public:
   explicit PosixChild(pid_t pid) : pid_(pid) {}
@@ -195,6 +214,12 @@ Result<std::unique_ptr<platform::WritableFile>> PosixPlatform::create_file(
     return error;
   }
   return std::unique_ptr<platform::WritableFile>(std::make_unique<PosixFile>(fd));
+}
+
+Result<std::unique_ptr<platform::ReadableFile>> PosixPlatform::open_file(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return error_from_errno(path);
+  return std::unique_ptr<platform::ReadableFile>(std::make_unique<PosixReader>(fd));
 }
 
 Status PosixPlatform::delete_file(const std::string& path) {

@@ -92,20 +92,65 @@ class Win32Child final : public platform::ChildProcess {
   HANDLE process_;
 };
 
+class Win32Reader final : public platform::ReadableFile {
+ public:
+  explicit Win32Reader(HANDLE file) : file_(file) {}
+  ~Win32Reader() override { CloseHandle(file_); }
+  Win32Reader(const Win32Reader&) = delete;
+  Win32Reader& operator=(const Win32Reader&) = delete;
+
+  Result<std::size_t> read_some(std::span<std::byte> buffer) override {
+    const DWORD chunk = buffer.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(buffer.size());
+    DWORD read = 0;
+    if (!ReadFile(file_, buffer.data(), chunk, &read, nullptr))
+      return Error{system_error_text(GetLastError())};
+    return static_cast<std::size_t>(read);
+  }
+
+ private:
+  HANDLE file_;
+};
+
 // CreateProcessW may write into the command line, so it gets a buffer of its own. A failure is
-// the system's text alone.
-Result<PROCESS_INFORMATION> create_process(const std::string& executable,
-                                           const std::string& command_line,
-                                           const std::wstring* working_folder) {
+// the system's code for it.
+Result<PROCESS_INFORMATION, DWORD> create_process(const std::string& executable,
+                                                  const std::string& command_line,
+                                                  const std::wstring* working_folder) {
   std::wstring line = to_wide(command_line);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
   if (!CreateProcessW(to_wide(executable).c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
                       working_folder ? working_folder->c_str() : nullptr, &startup, &info))
-    return Error{system_error_text(GetLastError())};
+    return GetLastError();
   CloseHandle(info.hThread);
   return info;
+}
+
+// A virus scanner reads an executable that was just written, and while it holds the file, reading
+// it back or starting it fails with a sharing violation (CreateProcessW: or access denied). That
+// passes by itself, so the attempt is made again, soon at first and then less often, for about
+// five seconds in all. `attempt` answers the system's error code, 0 for success.
+template <class Attempt>
+DWORD retry_while_held(Attempt attempt) {
+  constexpr DWORD pauses_ms[] = {25, 50, 100, 200, 400, 500, 500, 500, 500, 500, 500, 500, 500};
+  DWORD error = attempt();
+  for (const DWORD pause : pauses_ms) {
+    if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) break;
+    Sleep(pause);
+    error = attempt();
+  }
+  return error;
+}
+
+Result<PROCESS_INFORMATION, DWORD> create_process_when_free(const std::string& executable,
+                                                            const std::string& command_line) {
+  Result<PROCESS_INFORMATION, DWORD> created = DWORD{ERROR_INVALID_FUNCTION};
+  retry_while_held([&] {
+    created = create_process(executable, command_line, nullptr);
+    return created ? DWORD{0} : created.error();
+  });
+  return created;
 }
 
 }  // namespace
@@ -215,6 +260,18 @@ Result<std::unique_ptr<platform::WritableFile>> Win32Platform::create_file(
   return std::unique_ptr<platform::WritableFile>(std::make_unique<Win32File>(file));
 }
 
+Result<std::unique_ptr<platform::ReadableFile>> Win32Platform::open_file(const std::string& path) {
+  const std::wstring wide = to_wide(path);
+  HANDLE file = INVALID_HANDLE_VALUE;
+  const DWORD error = retry_while_held([&] {
+    file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    return file == INVALID_HANDLE_VALUE ? GetLastError() : DWORD{0};
+  });
+  if (file == INVALID_HANDLE_VALUE) return Error{path + ": " + system_error_text(error)};
+  return std::unique_ptr<platform::ReadableFile>(std::make_unique<Win32Reader>(file));
+}
+
 Status Win32Platform::delete_file(const std::string& path) {
   if (!DeleteFileW(to_wide(path).c_str())) return last_error(path);
   return success();
@@ -246,8 +303,8 @@ Result<std::unique_ptr<platform::WritableFile>> Win32Platform::create_log_file(
 
 Result<std::unique_ptr<platform::ChildProcess>> Win32Platform::spawn(
     const platform::ProcessStart& start) {
-  auto created = create_process(start.executable, start.command_line, nullptr);
-  if (!created) return Error{start.executable + ": " + created.error().message};
+  const auto created = create_process_when_free(start.executable, start.command_line);
+  if (!created) return Error{start.executable + ": " + system_error_text(created.error())};
   return std::unique_ptr<platform::ChildProcess>(std::make_unique<Win32Child>(created->hProcess));
 }
 
@@ -255,7 +312,7 @@ Status Win32Platform::launch_detached(const std::string& executable,
                                       const std::string& working_folder) {
   const std::wstring folder = to_wide(working_folder);
   auto created = create_process(executable, "\"" + executable + "\"", &folder);
-  if (!created) return created.error();
+  if (!created) return Error{system_error_text(created.error())};
   CloseHandle(created->hProcess);
   return success();
 }

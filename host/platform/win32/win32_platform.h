@@ -32,6 +32,7 @@ class Win32Platform final : public platform::Platform {
   std::optional<platform::FileAttributes> file_attributes(const std::string& path) const override;
   Status create_private_directories(const std::string& path) override;
   Result<std::unique_ptr<platform::WritableFile>> create_file(const std::string& path) override;
+  Result<std::unique_ptr<platform::ReadableFile>> open_file(const std::string& path) override;
   Status delete_file(const std::string& path) override;
   Status remove_empty_directory(const std::string& path) override;
   Result<std::unique_ptr<platform::WritableFile>> create_log_file(const std::string& path) override;

@@ -1,5 +1,7 @@
 #include "fakes/fake_platform.h"
 
+#include <cstring>
+
 #include "core/paths.h"
 
 namespace nyxol::testing {
@@ -234,6 +236,40 @@ Result<std::unique_ptr<platform::WritableFile>> FakePlatform::create_file(const 
   if (!parent || !directories_.contains(*parent)) return Error{std::string(missing_path)};
   files_[path] = File{{}, FileAttributes{false, 0, clock_}};
   return std::unique_ptr<platform::WritableFile>(std::make_unique<FakeFile>(*this, path));
+}
+
+namespace {
+
+class FakeReader : public platform::ReadableFile {
+ public:
+  explicit FakeReader(std::string contents) : contents_(std::move(contents)) {}
+  Result<std::size_t> read_some(std::span<std::byte> buffer) override {
+    const std::size_t taken = std::min(buffer.size(), contents_.size() - at_);
+    std::memcpy(buffer.data(), contents_.data() + at_, taken);
+    at_ += taken;
+    return taken;
+  }
+
+ private:
+  std::string contents_;
+  std::size_t at_ = 0;
+};
+
+}  // namespace
+
+void FakePlatform::replace_file_contents(const std::string& path, std::string contents) {
+  std::lock_guard lock(mutex_);
+  files_[path].attributes.size = contents.size();
+  files_[path].contents = std::move(contents);
+}
+
+Result<std::unique_ptr<platform::ReadableFile>> FakePlatform::open_file(const std::string& path) {
+  if (before_read) before_read(*this, path);
+  std::lock_guard lock(mutex_);
+  const auto found = files_.find(path);
+  if (found == files_.end()) return Error{std::string(missing_file)};
+  return std::unique_ptr<platform::ReadableFile>(
+      std::make_unique<FakeReader>(found->second.contents));
 }
 
 Status FakePlatform::delete_file(const std::string& path) {

@@ -72,6 +72,10 @@ class FakePlatform : public platform::Platform {
   std::deque<WriteOutcome> scripted_writes;
   std::size_t write_chunk = 1 << 20;
   bool close_fails = false;
+  // Runs when the core opens a file for reading: a test changes the file there, as another
+  // program could between its writing and its start.
+  std::function<void(FakePlatform&, const std::string& path)> before_read;
+  void replace_file_contents(const std::string& path, std::string contents);
 
   // Log files, apart from the other files so that they never take a scripted write.
   bool log_creation_fails = false;
@@ -121,6 +125,7 @@ class FakePlatform : public platform::Platform {
   std::optional<FileAttributes> file_attributes(const std::string& path) const override;
   Status create_private_directories(const std::string& path) override;
   Result<std::unique_ptr<platform::WritableFile>> create_file(const std::string& path) override;
+  Result<std::unique_ptr<platform::ReadableFile>> open_file(const std::string& path) override;
   Status delete_file(const std::string& path) override;
   Status remove_empty_directory(const std::string& path) override;
   Result<std::unique_ptr<platform::WritableFile>> create_log_file(const std::string& path) override;

@@ -1,0 +1,155 @@
+// The payload file is checked on disk before it is started, on the real file system (Linux, and
+// Windows under Wine): a setup whose carried block is damaged starts nothing and ends with its own
+// code, and a file changed after it was written is refused. On Windows, a file that another
+// process holds for a moment (as a virus scanner does) still starts once it is let go.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+#include "core/exit_status.h"
+#include "core/payload_check.h"
+#include "core/payload_process.h"
+#include "core/sha256.h"
+#include "native_test_system.h"
+
+namespace nyxol::handover {
+namespace {
+namespace fs = std::filesystem;
+
+constexpr const char* damaged_setup = NYXOL_DAMAGED_SETUP;
+#ifdef _WIN32
+constexpr const char* probe_payload = NYXOL_PROBE_PAYLOAD;
+constexpr const char* file_holder = NYXOL_FILE_HOLDER;
+#endif
+
+std::string read_file(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class PayloadIntegrity : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(temp);
+    environment.set_temp_folder(native_path(temp.string()));
+    environment.set("NYXOL_HANDOVER_RECORD", native_path((sandbox / "record.txt").string()));
+    environment.hide_web_view();
+  }
+
+  Sandbox sandbox_folder;
+  const fs::path sandbox = sandbox_folder.path();
+  const fs::path temp = sandbox / "temp";
+  ScopedEnvironment environment{sandbox};
+  NativePlatform platform = make_platform();
+};
+
+TEST_F(PayloadIntegrity, ASetupWhoseCarriedBlockIsDamagedStartsNothingAndSaysSo) {
+  const auto code = run_program(platform, native_path(damaged_setup), "/S /EXIT=0");
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, core::process_exit_status(platform.family(), core::payload_damaged_code));
+  EXPECT_FALSE(fs::exists(sandbox / "record.txt")) << "the payload must not have run";
+  for (const auto& entry : fs::directory_iterator(temp))
+    EXPECT_EQ(entry.path().filename().string().rfind("NyxolLauncherSetup.log", 0), 0u)
+        << "left behind: " << entry.path();
+  const std::string log = read_file(temp / "NyxolLauncherSetup.log");
+  EXPECT_NE(log.find("payload damaged, nothing started: the payload file on disk has SHA-256 "),
+            std::string::npos)
+      << log;
+}
+
+TEST_F(PayloadIntegrity, AFileChangedOnDiskAfterWritingIsRefusedAndAnIntactOnePasses) {
+  const std::string bytes = "MZ stand-in bytes of a payload\n" + std::string(300000, 'x');
+  const auto raw = std::as_bytes(std::span(bytes.data(), bytes.size()));
+  const core::Payload payload{raw, "0", core::sha256_hex(raw)};
+
+  const auto written = core::write_checked_payload(platform, payload);
+  ASSERT_TRUE(written.ok()) << written.error().message;
+  EXPECT_TRUE(core::check_payload_file(platform, *written, payload.sha256).ok());
+
+  const struct {
+    const char* what;
+    std::string contents;
+  } changes[] = {
+      {"one byte changed", "MZ stand-in bytes of a payloaD\n" + std::string(300000, 'x')},
+      {"cut short", bytes.substr(0, 1000)},
+      {"grown", bytes + "!"},
+  };
+  for (const auto& change : changes) {
+    std::ofstream(fs::path(*written), std::ios::binary | std::ios::trunc) << change.contents;
+    const Status checked = core::check_payload_file(platform, *written, payload.sha256);
+    ASSERT_FALSE(checked.ok()) << change.what;
+    EXPECT_NE(checked.error().message.find(payload.sha256), std::string::npos)
+        << change.what << ": " << checked.error().message;
+  }
+  core::remove_payload(platform, *written);
+  const Status missing = core::check_payload_file(platform, *written, payload.sha256);
+  ASSERT_FALSE(missing.ok());
+  EXPECT_NE(missing.error().message.find("could not be read back"), std::string::npos);
+}
+
+#ifdef _WIN32
+// Starts the holder on `file` for `hold_ms` and returns once it holds the file.
+std::unique_ptr<platform::ChildProcess> hold_file(NativePlatform& platform, const fs::path& file,
+                                                  int hold_ms, const fs::path& ready) {
+  const std::string holder = native_path(file_holder);
+  const std::string text = "\"" + native_path(file.string()) + "\" " + std::to_string(hold_ms) +
+                           " \"" + native_path(ready.string()) + "\"";
+  auto child = platform.spawn({holder, text, "\"" + holder + "\" " + text});
+  if (!child) return nullptr;
+  for (int i = 0; i < 1200 && !fs::exists(ready); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return fs::exists(ready) ? std::move(*child) : nullptr;
+}
+
+TEST_F(PayloadIntegrity,
+       AFileHeldForAMomentStartsOnceLetGoAndOneHeldLongerFailsWithTheSystemsText) {
+  const fs::path program = temp / "nyxol-launcher-installer.exe";
+  fs::copy_file(probe_payload, program);
+  const struct {
+    const char* what;
+    int hold_ms;
+    bool starts;
+  } cases[] = {
+      {"held for a moment, as a scanner does", 700, true},
+      {"held for longer than the start waits", 15000, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path ready = temp / (std::to_string(c.hold_ms) + ".ready");
+    auto holder = hold_file(platform, program, c.hold_ms, ready);
+    ASSERT_TRUE(holder) << "the holder could not take the file";
+    const std::string path = native_path(program.string());
+    auto started = platform.spawn({path, "/EXIT=4", "\"" + path + "\" /EXIT=4"});
+    if (c.starts) {
+      ASSERT_TRUE(started.ok()) << started.error().message;
+      EXPECT_EQ((*started)->wait(), 4);
+    } else {
+      ASSERT_FALSE(started.ok());
+      EXPECT_NE(started.error().message.find(path), std::string::npos) << started.error().message;
+    }
+    EXPECT_EQ(holder->wait(), 0);
+  }
+
+  // Reading the file back for its check waits for the holder the same way.
+  std::ifstream in(program, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  in.close();
+  const auto held_for_check = hold_file(platform, program, 700, temp / "check.ready");
+  ASSERT_TRUE(held_for_check);
+  const Status checked = core::check_payload_file(
+      platform, native_path(program.string()),
+      core::sha256_hex(std::as_bytes(std::span(bytes.data(), bytes.size()))));
+  EXPECT_TRUE(checked.ok()) << checked.error().message;
+  EXPECT_EQ(held_for_check->wait(), 0);
+}
+#endif
+
+}  // namespace
+}  // namespace nyxol::handover

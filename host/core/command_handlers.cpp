@@ -49,6 +49,8 @@ void setup_info(Context& c, const json::Value&, AnswerCallback done) {
   info.required_mb = required_mb;
   info.free_mb = free_space_mb(c.platform, info.default_dir);
   info.has_payload = true;
+  info.running = c.setup.running.load();
+  info.install_dir = c.setup.install_dir();
   info.finished = c.setup.finished();
   done(Answer::value(to_json(info)));
 }

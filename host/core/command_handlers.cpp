@@ -56,8 +56,12 @@ void setup_info(Context& c, const json::Value&, AnswerCallback done) {
 }
 
 void setup_ready(Context& c, const json::Value&, AnswerCallback done) {
-  c.host.show_window();
-  c.host.focus_window();
+  // A window hidden by a close request during a run stays hidden: a page loaded again meanwhile
+  // (after a crash) says it is ready once more.
+  if (!c.setup.close_requested.load()) {
+    c.host.show_window();
+    c.host.focus_window();
+  }
   done(Answer::null());
 }
 

@@ -165,7 +165,8 @@ class WindowTest(DesktopTest):
         setup = self.start()
         window = setup.wait_visible()
         # The page is there once it shows its state line.
-        self.assertTrue(setup.wait_screen(lambda screen: "state load" in screen.text(), 30))
+        screen = setup.wait_screen(lambda screen: "state load" in screen.text(), 30)
+        self.assertIn("state load", screen.text() if screen else "", "the page never came")
         before = setup.geometry(window)
         for attempt in range(3):
             # Press and release at once, as a quick real click can, then the pointer goes on

@@ -123,6 +123,13 @@ TEST_F(Commands, ReadyShowsAndFocusesEachTime) {
   EXPECT_EQ(host_.window_requests(), (std::vector<std::string>{"show", "focus", "show", "focus"}));
 }
 
+TEST_F(Commands, ReadyLeavesAWindowHiddenByACloseDuringARunHidden) {
+  setup_.running = true;
+  ASSERT_FALSE(setup_.request_close());
+  EXPECT_EQ(invoke("setup_ready").text, "null");
+  EXPECT_TRUE(host_.window_requests().empty());
+}
+
 TEST_F(Commands, WindowActions) {
   EXPECT_EQ(invoke("setup_window", R"({"action":"maximize"})").text, "null");
   EXPECT_TRUE(host_.window_requests().empty());

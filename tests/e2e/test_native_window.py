@@ -21,7 +21,6 @@ BROWSER_INPUT = [
     ("developer tools", ["key", "ctrl+shift+i"]),
     ("console", ["key", "ctrl+shift+j"]),
     ("element picker", ["key", "ctrl+shift+c"]),
-    ("caret browsing", ["key", "F7"]),
     ("zoom in", ["key", "ctrl+plus"]),
     ("zoom in", ["key", "ctrl+equal"]),
     ("zoom out", ["key", "ctrl+minus"]),

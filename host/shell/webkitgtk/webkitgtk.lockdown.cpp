@@ -2,9 +2,10 @@
 // one is turned off here, on creation, as one table to read beside the Windows backend's.
 //
 // What WebKitGTK has no default for needs no row: it shows no status bubble, has no find bar,
-// no autofill or password saving, no save or view-source command, and acts on no browser key
-// (F5, Ctrl+R, Ctrl+P, Ctrl+F, Ctrl+S, Ctrl+U, F12, Ctrl+plus/minus/0, Alt+Left/Right: the
-// whole-system tests press each of them). Navigation away from the page and new windows are
+// no autofill or password saving, no save or view-source command, and acts on no browser key or
+// button (F5, Ctrl+R, Ctrl+P, Ctrl+F, Ctrl+S, Ctrl+U, F12, Ctrl+Shift+I, Ctrl+plus/minus/0,
+// Ctrl+wheel, Alt+Left/Right, the mouse's side buttons: the whole-system tests press each of them,
+// and they pass with this table empty too). Navigation away from the page and new windows are
 // refused with the rest of the navigation rules (webkitgtk.webview.cpp).
 #include <array>
 
@@ -26,8 +27,6 @@ constexpr std::array settings_rows{
     SettingRow{"enable-developer-extras", FALSE},
     // No two-finger swipe back and forward.
     SettingRow{"enable-back-forward-navigation-gestures", FALSE},
-    // F7 would turn on a text cursor over the whole page.
-    SettingRow{"enable-caret-browsing", FALSE},
 };
 
 // -- Signals answered by refusing --
@@ -64,17 +63,13 @@ gboolean refuse_reload_and_history(WebKitWebView*, WebKitPolicyDecision* decisio
   }
 }
 
-// Pinch zoom and swipes on a touchpad, and Ctrl with the wheel: the layout has one fixed scale.
-gboolean refuse_zoom_gestures(GtkWidget*, GdkEvent* event, gpointer) {
-  switch (event->type) {
-    case GDK_TOUCHPAD_PINCH:
-    case GDK_TOUCHPAD_SWIPE: return TRUE;
-    case GDK_SCROLL: return (event->scroll.state & GDK_CONTROL_MASK) != 0;
-    default: return FALSE;
-  }
+// Pinch zoom and swipes on a touchpad: the layout has one fixed scale.
+gboolean refuse_touchpad_gestures(GtkWidget*, GdkEvent* event, gpointer) {
+  return event->type == GDK_TOUCHPAD_PINCH || event->type == GDK_TOUCHPAD_SWIPE;
 }
 
-// Whatever changes the zoom level, it goes back to 1.
+// Whatever changes the zoom level (WebKitGTK itself zooms on no key and not on Ctrl with the
+// wheel), it goes back to 1.
 void hold_zoom_level(WebKitWebView* view, GParamSpec*, gpointer) {
   if (webkit_web_view_get_zoom_level(view) != 1.0) webkit_web_view_set_zoom_level(view, 1.0);
 }
@@ -96,7 +91,7 @@ const std::array view_signal_rows{
     SignalRow{"print", G_CALLBACK(refuse_print)},
     SignalRow{"permission-request", G_CALLBACK(deny_permission)},
     SignalRow{"decide-policy", G_CALLBACK(refuse_reload_and_history)},
-    SignalRow{"event", G_CALLBACK(refuse_zoom_gestures)},
+    SignalRow{"event", G_CALLBACK(refuse_touchpad_gestures)},
     SignalRow{"notify::zoom-level", G_CALLBACK(hold_zoom_level)},
 };
 

@@ -49,13 +49,19 @@ void setup_info(Context& c, const json::Value&, AnswerCallback done) {
   info.required_mb = required_mb;
   info.free_mb = free_space_mb(c.platform, info.default_dir);
   info.has_payload = true;
+  info.running = c.setup.running.load();
+  info.install_dir = c.setup.install_dir();
   info.finished = c.setup.finished();
   done(Answer::value(to_json(info)));
 }
 
 void setup_ready(Context& c, const json::Value&, AnswerCallback done) {
-  c.host.show_window();
-  c.host.focus_window();
+  // A window hidden by a close request during a run stays hidden: a page loaded again meanwhile
+  // (after a crash) says it is ready once more.
+  if (!c.setup.close_requested.load()) {
+    c.host.show_window();
+    c.host.focus_window();
+  }
   done(Answer::null());
 }
 

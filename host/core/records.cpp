@@ -68,6 +68,9 @@ std::string to_json(const SetupInfo& record) {
       .integer("requiredMb", record.required_mb)
       .optional("freeMb", record.free_mb, [](std::int64_t mb) { return std::to_string(mb); })
       .flag("hasPayload", record.has_payload)
+      .flag("running", record.running)
+      .optional("installDir", record.install_dir,
+                [](const std::string& dir) { return json::quote(dir); })
       .optional("finished", record.finished, [](const FinishedEvent& f) { return to_json(f); })
       .finish();
 }

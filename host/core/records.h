@@ -46,6 +46,10 @@ struct SetupInfo {
   std::int64_t required_mb = 0;
   std::optional<std::int64_t> free_mb;
   bool has_payload = true;
+  // A run was started and not reset (`running` of Setup), and the folder of the current or last
+  // run: a page loaded again during a run comes back to it, not to the intro and a fresh form.
+  bool running = false;
+  std::optional<std::string> install_dir;
   std::optional<FinishedEvent> finished;
 };
 

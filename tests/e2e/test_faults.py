@@ -1,12 +1,13 @@
 """The setup when things go wrong around it: its web view's content process dies (the page comes
-back, a run goes on and its result reaches the reloaded page, a second crash soon after hands the
-job over), and the window is closed after a run that succeeded or failed."""
+back where the user was: a run goes on and the reloaded page shows it, then its result; a second
+crash soon after hands the job over), and the window is closed after a run that succeeded or
+failed."""
 import os
 import signal
 import subprocess
 import unittest
 
-from harness import DesktopTest, Home, wait_until
+from harness import DesktopTest, Home, PageTest, wait_until
 
 
 def children(pid):
@@ -23,7 +24,9 @@ def command_line(pid):
         return ""
 
 
-class FaultTest(DesktopTest):
+class Faults:
+    """Killing the setup's web content process, and reading what the setup wrote about it."""
+
     def support_log(self):
         try:
             with open(os.path.join(self.home.tmp, "NyxolLauncherSetup.log")) as f:
@@ -52,6 +55,9 @@ class FaultTest(DesktopTest):
     def wait_for_log(self, text, timeout=20):
         self.assertTrue(wait_until(lambda: text in self.support_log(), timeout),
                         f"no {text!r} in the support log:\n{self.support_log()}")
+
+
+class FaultTest(Faults, DesktopTest):
 
     def test_two_setups_at_once_both_work_and_end_cleanly(self):
         # Started together, one of them finds the web view's data folder taken and keeps its
@@ -146,6 +152,67 @@ class FaultTest(DesktopTest):
         self.desktop.xdotool("key", "alt+F4")
         # The wizard's own "cancelled" code becomes the setup's.
         self.assertEqual(setup.wait(30), 1)
+
+
+class ReloadedPageTest(Faults, PageTest):
+    """The real page, loaded again after its content process died: it comes back where the user
+    was, never to the intro or a fresh form."""
+
+    def hold_installer(self, setup):
+        """Stops the payload installer of the run under way, so that the run stays under way
+        until `release_installer`; it is ended with the test whatever happens."""
+        def installer():
+            found = [pid for pid in children(setup.process.pid)
+                     if "nyxol-launcher-installer" in command_line(pid)]
+            return found[0] if found else None
+
+        pid = wait_until(installer, 30, interval=0.01)
+        self.assertIsNotNone(pid, "no payload installer started")
+        os.kill(pid, signal.SIGSTOP)
+        self.addCleanup(lambda: os.path.exists(f"/proc/{pid}") and os.kill(pid, signal.SIGKILL))
+        return pid
+
+    def test_a_page_reloaded_during_a_run_shows_the_run_then_its_result(self):
+        # The form in Uzbek, the language the reloaded page opens in too.
+        setup = self.start_page(env={"NYXOL_INSTALLER_PIECE_PAUSE_MS": "400"})
+        with self.step("a run started from the form"):
+            setup.wait_visible()
+            setup.key("Escape")
+            form = self.wait_for_button(setup, "O‘rnatish")
+            self.click(setup, form, "O‘rnatish", role="push button")
+            installer = self.hold_installer(setup)
+        with self.step("the web process dies during the run"):
+            self.crash_web_process(setup)
+            self.wait_for_log("page loaded again")
+        with self.step("the reloaded page shows the run, not the intro or the form"):
+            screen = self.wait_for(setup, "the run's progress", lambda screen: (
+                "NyxolLauncher o‘rnatilmoqda" in screen.headings() and screen.progress_bars()))
+            self.assertNotIn("O‘rnatish", screen.buttons())
+            self.assertEqual(screen.radios(), {})
+            self.assertIs(screen.buttons().get("Yopish"), False, "closable during the run")
+            self.screenshot("reloaded-during-a-run")
+        with self.step("the run ends: its result, and nothing started unasked"):
+            os.kill(installer, signal.SIGCONT)
+            screen = self.wait_for_button(setup, "Ishga tushirish", timeout=60)
+            self.assertIn("NyxolLauncher o‘rnatildi", screen.headings())
+            self.assertEqual(self.installation.launcher_starts(), [])
+            self.assertTrue(os.path.isfile(self.installation.launcher()))
+
+    def test_a_page_reloaded_after_a_run_shows_its_result(self):
+        setup = self.start_page(failing=True)
+        with self.step("a run that fails"):
+            setup.wait_visible()
+            setup.key("Escape")
+            form = self.wait_for_button(setup, "O‘rnatish")
+            self.click(setup, form, "O‘rnatish", role="push button")
+            self.wait_for_button(setup, "Qayta urinish", timeout=60)
+        with self.step("the web process dies on the result"):
+            self.crash_web_process(setup)
+            self.wait_for_log("page loaded again")
+        with self.step("the reloaded page shows the result again"):
+            screen = self.wait_for_button(setup, "Qayta urinish")
+            self.assertIn("O‘rnatib bo‘lmadi", screen.headings())
+            self.assertNotIn("O‘rnatish", screen.buttons())
 
 
 if __name__ == "__main__":

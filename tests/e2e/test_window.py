@@ -161,6 +161,27 @@ class WindowTest(DesktopTest):
         time.sleep(1)
         self.assertEqual(setup.geometry(window)["X"], moved["X"])
 
+    def test_a_quick_click_on_the_drag_region_leaves_the_window_where_it_was(self):
+        setup = self.start()
+        window = setup.wait_visible()
+        # The page is there once it shows its state line.
+        screen = setup.wait_screen(lambda screen: "state load" in screen.text(), 30)
+        self.assertIn("state load", screen.text() if screen else "", "the page never came")
+        before = setup.geometry(window)
+        for attempt in range(3):
+            # Press and release at once, as a quick real click can, then the pointer goes on
+            # without a button held: the window must not follow it.
+            self.desktop.xdotool("mousemove", "--window", window, "200", "20", "click", "1")
+            for _ in range(6):
+                self.desktop.xdotool("mousemove_relative", "--", "-20", "15")
+                time.sleep(0.05)
+            # Read once more, so that a move started by the click has had its turn.
+            setup.screen()
+            self.assertEqual(setup.geometry(window), before, f"moved after click {attempt + 1}")
+        self.desktop.xdotool("mousemove", "--window", window, "700", "500")
+        setup.screen()
+        self.assertEqual(setup.geometry(window), before)
+
     def test_minimize_from_the_page(self):
         setup = self.start()
         window = setup.wait_visible()

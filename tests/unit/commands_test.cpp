@@ -124,6 +124,13 @@ TEST_F(Commands, ReadyShowsAndFocusesEachTime) {
   EXPECT_EQ(host_.window_requests(), (std::vector<std::string>{"show", "focus", "show", "focus"}));
 }
 
+TEST_F(Commands, ReadyLeavesAWindowHiddenByACloseDuringARunHidden) {
+  setup_.running = true;
+  ASSERT_FALSE(setup_.request_close());
+  EXPECT_EQ(invoke("setup_ready").text, "null");
+  EXPECT_TRUE(host_.window_requests().empty());
+}
+
 TEST_F(Commands, WindowActions) {
   EXPECT_EQ(invoke("setup_window", R"({"action":"maximize"})").text, "null");
   EXPECT_TRUE(host_.window_requests().empty());
@@ -142,17 +149,21 @@ TEST_F(Commands, InfoReadsTheFactsAfreshAtEveryCall) {
       first.text,
       R"({"mode":"install","version":"0.5.0","product":"NyxolLauncher","language":"ru",)"
       R"("defaultDir":"C:\\Users\\ana\\AppData\\Local\\Temp\\NyxolLauncher","existing":null,)"
-      R"("launcherRunning":true,"requiredMb":40,"freeMb":3072,"hasPayload":true,"finished":null})");
+      R"("launcherRunning":true,"requiredMb":40,"freeMb":3072,"hasPayload":true,"running":false,)"
+      R"("installDir":null,"finished":null})");
 
   platform_.processes.clear();
   platform_.ui_language = 0x0409;
+  setup_.running = true;
+  setup_.set_install_dir("C:\\G");
   setup_.store_finished({false, 2, "C:\\G"});
   platform_.set_registry_string(std::string(uninstall_key), "DisplayVersion", "0.4.0");
   platform_.set_registry_string(std::string(uninstall_key), "InstallLocation", "E:\\N");
   EXPECT_EQ(invoke("setup_info").text,
             R"({"mode":"install","version":"0.5.0","product":"NyxolLauncher","language":"uz",)"
             R"("defaultDir":"E:\\N","existing":null,"launcherRunning":false,"requiredMb":40,)"
-            R"("freeMb":null,"hasPayload":true,"finished":{"ok":false,"code":2,"dir":"C:\\G"}})");
+            R"("freeMb":null,"hasPayload":true,"running":true,"installDir":"C:\\G",)"
+            R"("finished":{"ok":false,"code":2,"dir":"C:\\G"}})");
 }
 
 TEST_F(Commands, FreeSpaceAnswersNullForFoldersTheCheckRefuses) {

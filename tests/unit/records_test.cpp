@@ -7,7 +7,7 @@
 namespace nyxol::core {
 namespace {
 
-TEST(Records, SetupInfoWritesAllElevenKeysInOrderEvenWhenEmpty) {
+TEST(Records, SetupInfoWritesEveryKeyInOrderEvenWhenEmpty) {
   SetupInfo info;
   info.version = "0.5.0";
   info.product = "NyxolLauncher";
@@ -18,7 +18,8 @@ TEST(Records, SetupInfoWritesAllElevenKeysInOrderEvenWhenEmpty) {
       to_json(info),
       R"({"mode":"install","version":"0.5.0","product":"NyxolLauncher","language":"uz",)"
       R"("defaultDir":"C:\\Users\\ana\\AppData\\Local\\NyxolLauncher","existing":null,)"
-      R"("launcherRunning":false,"requiredMb":40,"freeMb":null,"hasPayload":true,"finished":null})");
+      R"("launcherRunning":false,"requiredMb":40,"freeMb":null,"hasPayload":true,"running":false,)"
+      R"("installDir":null,"finished":null})");
 }
 
 TEST(Records, SetupInfoEmbedsTheNestedRecords) {
@@ -32,11 +33,14 @@ TEST(Records, SetupInfoEmbedsTheNestedRecords) {
   info.launcher_running = true;
   info.required_mb = 40;
   info.free_mb = 51200;
+  info.running = true;
+  info.install_dir = "D:\\Nyxol";
   info.finished = FinishedEvent{false, -2, "D:\\Nyxol"};
   EXPECT_EQ(to_json(info),
             R"({"mode":"update","version":"0.5.0","product":"NyxolLauncher","language":"ru",)"
             R"("defaultDir":"D:\\Nyxol","existing":{"version":"0.4.2","dir":"D:\\Nyxol"},)"
             R"("launcherRunning":true,"requiredMb":40,"freeMb":51200,"hasPayload":true,)"
+            R"("running":true,"installDir":"D:\\Nyxol",)"
             R"("finished":{"ok":false,"code":-2,"dir":"D:\\Nyxol"}})");
 }
 

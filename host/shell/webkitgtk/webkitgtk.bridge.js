@@ -28,17 +28,40 @@
   Object.defineProperty(window, '__SETUP_SHELL__', fixed(Object.freeze({ invoke, listen })));
   Object.defineProperty(window, '__SETUP_SHELL_DELIVER__', fixed(deliver));
 
-  // A left press on an element that itself carries the mark moves the window; its children and
-  // the controls inside it never do.
+  // A left press on an element that itself carries the mark moves the window, once the pointer
+  // goes on with the button still held; its children and the controls inside it never do. A
+  // quick click (press and release within a few milliseconds) moves nothing: a move the window
+  // manager starts after the release leaves the window glued to the pointer.
+  const dragThreshold = 3;
+  let press = null;
   window.addEventListener(
     'mousedown',
     (event) => {
       const target = event.target;
       if (event.button === 0 && target instanceof Element && target.hasAttribute('data-drag-region')) {
         event.preventDefault();
-        drags.postMessage('');
+        press = { x: event.screenX, y: event.screenY };
       }
     },
     true,
   );
+  window.addEventListener(
+    'mousemove',
+    (event) => {
+      if (!press) return;
+      if ((event.buttons & 1) === 0) {
+        press = null;
+        return;
+      }
+      if (Math.max(Math.abs(event.screenX - press.x), Math.abs(event.screenY - press.y)) < dragThreshold) return;
+      press = null;
+      drags.postMessage('');
+    },
+    true,
+  );
+  const release = () => {
+    press = null;
+  };
+  window.addEventListener('mouseup', release, true);
+  window.addEventListener('blur', release);
 })();

@@ -2,6 +2,7 @@
 //   webkitgtk.shell.cpp   creation, event loop, carrying requests to the main thread
 //   webkitgtk.window.cpp  the frameless window: size, centring, icon, close, drag
 //   webkitgtk.webview.cpp the web view: data folder, autoplay, navigation kept on our scheme
+//   webkitgtk.lockdown.cpp the browser's own features turned off (menu, reload, zoom, ...)
 //   webkitgtk.scheme.cpp  the embedded page served from memory
 //   webkitgtk.bridge.cpp  the page-side object, command calls and events
 //   webkitgtk.picker.cpp  the folder picker
@@ -26,6 +27,9 @@ namespace nyxol::shell::webkitgtk {
 
 // The page-side script (webkitgtk.bridge.js), compiled in.
 std::string_view bridge_script();
+
+// Turns off every browser feature of a new web view and of its context (webkitgtk.lockdown.cpp).
+void lock_down_web_view(WebKitWebView* view, WebKitWebContext* context);
 
 class WebKitGtkShell final : public Shell {
  public:
@@ -83,6 +87,7 @@ class WebKitGtkShell final : public Shell {
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static void on_web_process_terminated(WebKitWebView* view,
                                         WebKitWebProcessTerminationReason reason, gpointer self);
+  void queue_last_events();
 
   // webkitgtk.scheme.cpp
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self);
@@ -112,7 +117,7 @@ class WebKitGtkShell final : public Shell {
   std::string page_uri_;
   bool page_loaded_ = false;
   std::vector<std::string> pending_events_;  // sent before the page was there
-  // The last event of each channel, oldest first, for a page loaded again after a crash.
+  // The last event of each channel, oldest first, for a page loaded again.
   std::vector<std::pair<std::string, std::string>> last_events_;
 
   MainThreadTasks main_thread_tasks_;

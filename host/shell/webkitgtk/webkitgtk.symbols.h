@@ -21,6 +21,7 @@
 #define NYXOL_WEBKITGTK_SYMBOLS(X)                                          \
   X(g_memory_input_stream_new_from_bytes)                                   \
   X(gdk_device_get_position)                                                \
+  X(gdk_device_get_state)                                                   \
   X(gdk_display_get_default)                                                \
   X(gdk_display_get_default_seat)                                           \
   X(gdk_display_get_monitor)                                                \
@@ -81,9 +82,12 @@
   X(jsc_value_to_string)                                                    \
   X(soup_message_headers_append)                                            \
   X(soup_message_headers_new)                                               \
+  X(webkit_download_cancel)                                                 \
+  X(webkit_navigation_action_get_navigation_type)                           \
   X(webkit_navigation_action_get_request)                                   \
   X(webkit_navigation_policy_decision_get_navigation_action)                \
   X(webkit_navigation_policy_decision_get_type)                             \
+  X(webkit_permission_request_deny)                                         \
   X(webkit_policy_decision_ignore)                                          \
   X(webkit_script_message_reply_ref)                                        \
   X(webkit_script_message_reply_return_value)                               \
@@ -109,9 +113,12 @@
   X(webkit_web_context_register_uri_scheme)                                 \
   X(webkit_web_view_call_async_javascript_function)                         \
   X(webkit_web_view_call_async_javascript_function_finish)                  \
+  X(webkit_web_view_get_settings)                                           \
   X(webkit_web_view_get_type)                                               \
+  X(webkit_web_view_get_zoom_level)                                         \
   X(webkit_web_view_load_uri)                                               \
   X(webkit_web_view_set_background_color)                                   \
+  X(webkit_web_view_set_zoom_level)                                         \
   X(webkit_website_data_manager_new)                                        \
   X(webkit_website_data_manager_new_ephemeral)                              \
   X(webkit_website_policies_new_with_policies)

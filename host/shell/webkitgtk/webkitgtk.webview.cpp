@@ -58,6 +58,8 @@ Result<WebKitWebView*> WebKitGtkShell::build_web_view(const WindowConfig& config
   const GdkRGBA background{config.background.red / 255.0, config.background.green / 255.0,
                            config.background.blue / 255.0, config.background.alpha / 255.0};
   webkit_web_view_set_background_color(view, &background);
+  // First, so that its refusals are asked before the navigation rules below.
+  lock_down_web_view(view, context.get());
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view, "create", G_CALLBACK(on_create), this);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
@@ -94,7 +96,10 @@ GtkWidget* WebKitGtkShell::on_create(WebKitWebView*, WebKitNavigationAction*, gp
 
 void WebKitGtkShell::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
   auto* shell = static_cast<WebKitGtkShell*>(self);
-  if (event == WEBKIT_LOAD_STARTED) shell->page_loaded_ = false;
+  if (event == WEBKIT_LOAD_STARTED) {
+    shell->page_loaded_ = false;
+    shell->queue_last_events();
+  }
   if (event == WEBKIT_LOAD_FINISHED) {
     shell->page_loaded_ = true;
     shell->flush_events();
@@ -111,17 +116,20 @@ void WebKitGtkShell::on_web_process_terminated(WebKitWebView*,
   if (shell->crash_handler_) shell->crash_handler_();
 }
 
-void WebKitGtkShell::reload_page() {
-  if (!web_view_) return;
-  // Events still waiting for the page go first; the last of each channel joins them unless it
-  // is already among them.
+void WebKitGtkShell::queue_last_events() {
+  // Whatever loads the page again, the new page finds each channel's last event, so that it
+  // comes back to a run where the run is. Events still waiting for the page go first; the last
+  // of each channel joins them unless it is already among them.
   for (const auto& [channel, message] : last_events_) {
     if (std::find(pending_events_.begin(), pending_events_.end(), message) ==
         pending_events_.end()) {
       pending_events_.push_back(message);
     }
   }
-  webkit_web_view_load_uri(web_view_, page_uri_.c_str());
+}
+
+void WebKitGtkShell::reload_page() {
+  if (web_view_) webkit_web_view_load_uri(web_view_, page_uri_.c_str());
 }
 
 }  // namespace nyxol::shell::webkitgtk

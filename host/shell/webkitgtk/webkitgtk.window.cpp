@@ -156,6 +156,12 @@ void WebKitGtkShell::begin_move_drag() {
   GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(surface));
   GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
   if (!pointer) return;
+  // The page asks on the pointer's first motion with the button held, but the message takes a
+  // moment to get here: a button released meanwhile starts no move, which would follow the
+  // pointer with no button down until the next click.
+  GdkModifierType buttons{};
+  gdk_device_get_state(pointer, surface, nullptr, &buttons);
+  if ((buttons & GDK_BUTTON1_MASK) == 0) return;
   int x = 0, y = 0;
   gdk_device_get_position(pointer, nullptr, &x, &y);
   gtk_window_begin_move_drag(window(), GDK_BUTTON_PRIMARY, x, y, GDK_CURRENT_TIME);

@@ -20,6 +20,8 @@ export function hostFacts(patch = {}) {
     requiredMb: 40,
     freeMb: 118400,
     hasPayload: true,
+    running: false,
+    installDir: null,
     finished: null,
     ...patch,
   };

@@ -22,6 +22,8 @@ export function previewInfo(hash: string): SetupInfo {
     requiredMb: 40,
     freeMb: previewFreeMb,
     hasPayload: true,
+    running: false,
+    installDir: null,
     finished: null,
   };
 }

@@ -28,6 +28,10 @@ export interface SetupInfo {
   requiredMb: number;
   freeMb: number | null;
   hasPayload: boolean;
+  /** A run was started and not reset: a page loaded again meanwhile comes back to it. */
+  running: boolean;
+  /** The folder of the current or last run, null before the first. */
+  installDir: string | null;
   finished: FinishedEvent | null;
 }
 

@@ -6,8 +6,8 @@ import { switchLanguage } from '../i18n/translations';
 import { SetupIntro } from '../intro/SetupIntro';
 import { prefersReducedMotion } from '../../ui/visuals/reducedMotion';
 import { Tour } from '../tour/Tour';
-import { firstScreen, installKind } from './facts';
-import { isInstalling, isSkyCovered } from './flowState';
+import { firstScreen, installKind, startingFolder } from './facts';
+import { isInstalling, isSkyCovered, openingState } from './flowState';
 import { DoneCard, FailedCard, InstallingCard } from './ResultCards';
 import { useFlow } from './useFlow';
 import { WelcomeForm, type FormValues } from './WelcomeForm';
@@ -23,11 +23,11 @@ export interface SetupFlowProps {
 /** An ordinary run in install mode: intro, form, progress beside the tour, result. */
 export function SetupFlow({ info, onInstallingChange, onCoveredChange }: SetupFlowProps) {
   const kind = useMemo(() => installKind(info), [info]);
-  const [start] = useState(() => firstScreen(kind, prefersReducedMotion()));
+  const [start] = useState(() => openingState(info, firstScreen(kind, prefersReducedMotion())));
   const { state, dispatch, actions } = useFlow(setupBridge, kind, start);
   const [form, setForm] = useState<Omit<FormValues, 'launchAfter'>>(() => ({
     language: info.language,
-    dir: info.defaultDir,
+    dir: startingFolder(info),
     freeMb: info.freeMb,
     desktopShortcut: true,
     startMenuShortcut: true,

@@ -8,6 +8,7 @@ import {
   isLowSpace,
   pickedFolder,
   primaryButtonKey,
+  startingFolder,
 } from './facts';
 
 const fresh = installKind({ existing: null, version: '0.5.0' });
@@ -73,5 +74,16 @@ describe('refusals', () => {
     ['D:\\O‘yinlar', 'D:\\O‘yinlar'],
   ])('picked %j means %j', (answer, dir) => {
     expect(pickedFolder(answer)).toBe(dir);
+  });
+});
+
+describe('the folder the form starts with', () => {
+  const facts = { defaultDir: 'C:\\Default', installDir: 'D:\\Picked' };
+  it.each([
+    ['no run yet', { ...facts, running: false, installDir: null }, 'C:\\Default'],
+    ['during a run: the run\'s folder', { ...facts, running: true }, 'D:\\Picked'],
+    ['after a reset: the default again', { ...facts, running: false }, 'C:\\Default'],
+  ])('%s', (_name, info, folder) => {
+    expect(startingFolder(info)).toBe(folder);
   });
 });

@@ -64,6 +64,11 @@ export function firstScreen(kind: InstallKind, reducedMotion: boolean): 'intro' 
   return !kind.existing && !reducedMotion ? 'intro' : 'welcome';
 }
 
+/** The form's folder: the run's own while the host has a run (a page loaded again during it). */
+export function startingFolder(info: Pick<SetupInfo, 'running' | 'installDir' | 'defaultDir'>): string {
+  return info.running && info.installDir !== null ? info.installDir : info.defaultDir;
+}
+
 /** What a picked folder means: null (or an empty text) is a cancel. */
 export function pickedFolder(answer: string | null | undefined): string | null {
   return answer ? answer : null;

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { flowStep, initialFlowState, isInstalling, isSkyCovered, type FlowEvent, type FlowState } from './flowState';
+import { flowStep, initialFlowState, isInstalling, isSkyCovered, openingState, type FlowEvent, type FlowState } from './flowState';
 
 const ok = { ok: true, code: 0, dir: 'C:\\Games' };
 const failed = { ok: false, code: 2, dir: 'C:\\Games' };
@@ -17,7 +17,8 @@ describe('screens', () => {
     ['a good finish shows done and launches', { screen: 'installing' }, { type: 'finished', event: ok }, { screen: 'done', finished: ok }, ['autoLaunch']],
     ['a good finish with launchAfter off launches nothing', { screen: 'installing', launchAfter: false }, { type: 'finished', event: ok }, { screen: 'done' }, []],
     ['a good finish with the tour open waits for it', { screen: 'installing', tourOpen: true }, { type: 'finished', event: ok }, { screen: 'done', tourOpen: true }, []],
-    ['a good finish reaches done from any screen', { screen: 'welcome' }, { type: 'finished', event: ok }, { screen: 'done' }, ['autoLaunch']],
+    ['the result of an earlier run sent again to the form changes nothing', { screen: 'welcome' }, { type: 'finished', event: failed }, { screen: 'welcome', finished: null }, []],
+    ['a result sent again to a page showing it launches nothing', { screen: 'done', finished: ok }, { type: 'finished', event: ok }, { screen: 'done' }, []],
     ['a bad finish shows failed', { screen: 'installing' }, { type: 'finished', event: failed }, { screen: 'failed', finished: failed }, []],
     ['retry goes back to the form and forgets the run', { screen: 'failed', finished: failed }, { type: 'retried' }, { screen: 'welcome', finished: null }, []],
     ['progress is kept on any screen', { screen: 'done' }, { type: 'progress', event: { phase: 'finishing', progress: 1 } }, { screen: 'done', progress: { phase: 'finishing', progress: 1 } }, []],
@@ -31,6 +32,25 @@ describe('screens', () => {
   it('the last finished event survives a new start until the run sends its own', () => {
     const step = flowStep(at({ finished: failed }), { type: 'installStarted', fresh: true });
     expect(step.state.finished).toBe(failed);
+  });
+});
+
+describe('the screen a page opens on', () => {
+  const idle = { running: false, finished: null };
+  it.each<[name: string, info: { running: boolean; finished: typeof ok | null }, fresh: 'intro' | 'welcome', to: Partial<FlowState>]>([
+    ['a first install opens on the intro', idle, 'intro', { screen: 'intro', launchAfter: true }],
+    ['an update in place opens on the form', idle, 'welcome', { screen: 'welcome', launchAfter: true }],
+    ['loaded again during a run: the run, never the intro', { running: true, finished: null }, 'intro', { screen: 'installing', finished: null, launchAfter: false }],
+    ['loaded again after a good run: its result, nothing started by itself', { running: true, finished: ok }, 'intro', { screen: 'done', finished: ok, launchAfter: false }],
+    ['loaded again after a failed run: its result', { running: true, finished: failed }, 'welcome', { screen: 'failed', finished: failed }],
+  ])('%s', (_name, info, fresh, to) => {
+    expect(openingState(info, fresh)).toMatchObject({ tourOpen: false, progress: null, error: null, ...to });
+  });
+
+  it('a run resumed on its screen shows its result when it ends, and launches nothing', () => {
+    const step = flowStep(openingState({ running: true, finished: null }, 'intro'), { type: 'finished', event: ok });
+    expect(step.state).toMatchObject({ screen: 'done', finished: ok });
+    expect(step.effects).toEqual([]);
   });
 });
 

@@ -1,4 +1,4 @@
-import type { FinishedEvent, ProgressEvent } from '../bridge/records';
+import type { FinishedEvent, ProgressEvent, SetupInfo } from '../bridge/records';
 
 export type Screen = 'intro' | 'welcome' | 'installing' | 'done' | 'failed';
 
@@ -33,8 +33,21 @@ export interface FlowStep {
   effects: FlowEffect[];
 }
 
-export function initialFlowState(screen: 'intro' | 'welcome'): FlowState {
+export function initialFlowState(screen: Screen): FlowState {
   return { screen, tourOpen: false, launchAfter: true, progress: null, finished: null, error: null };
+}
+
+/**
+ * Where the page opens. A page loaded again while the host has a run (the web view reloads it
+ * after a crash) comes back to that run: its progress, or its result once there is one, never
+ * the intro or a fresh form. Such a page does not know whether the user wanted the launcher
+ * started when done, so it leaves that to the user's click. Otherwise the page opens on `fresh`.
+ */
+export function openingState(info: Pick<SetupInfo, 'running' | 'finished'>, fresh: 'intro' | 'welcome'): FlowState {
+  const { finished } = info;
+  if (finished) return { ...initialFlowState(finished.ok ? 'done' : 'failed'), finished, launchAfter: false };
+  if (info.running) return { ...initialFlowState('installing'), launchAfter: false };
+  return initialFlowState(fresh);
 }
 
 const only = (state: FlowState): FlowStep => ({ state, effects: [] });
@@ -52,6 +65,8 @@ export function flowStep(state: FlowState, event: FlowEvent): FlowStep {
     case 'progress':
       return only({ ...state, progress: event.event });
     case 'finished': {
+      // Off the run's screen it is an earlier run's result, sent again to a page loaded anew.
+      if (state.screen !== 'installing') return only(state);
       const finished = event.event;
       if (!finished.ok) return only({ ...state, finished, screen: 'failed', tourOpen: false });
       // With the tour open the user is watching: the launch waits until the tour closes.

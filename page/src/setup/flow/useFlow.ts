@@ -3,7 +3,7 @@ import { useTranslation } from 'react-i18next';
 import type { SetupBridge } from '../bridge/records';
 import type { InstallKind } from './facts';
 import { createFlowActions } from './flowActions';
-import { flowStep, initialFlowState, type FlowEvent, type FlowState } from './flowState';
+import { flowStep, type FlowEvent, type FlowState } from './flowState';
 
 const wait = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
 
@@ -11,9 +11,9 @@ const wait = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, 
  * The flow's state, with a mirror that the handlers living for the whole view read: a host event
  * arriving between renders is decided on the current state, never on a stale copy.
  */
-export function useFlow(bridge: SetupBridge, kind: InstallKind, firstScreen: 'intro' | 'welcome') {
+export function useFlow(bridge: SetupBridge, kind: InstallKind, opening: FlowState) {
   const { t } = useTranslation();
-  const [state, setState] = useState<FlowState>(() => initialFlowState(firstScreen));
+  const [state, setState] = useState<FlowState>(opening);
   const mirror = useRef(state);
   const translate = useRef(t);
   translate.current = t;

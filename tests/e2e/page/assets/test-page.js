@@ -192,6 +192,10 @@ const actions = [
   ['audio', audioWithoutGesture],
   ['exit-256', () => exit(256)],
   ['last-finished', () => exit(lastFinishedCode())],
+  ['history-entry', () => {
+    history.pushState({}, '', '#entry');
+    showState();
+  }],
 ];
 
 actions.forEach(([name, run], index) => {
@@ -234,8 +238,27 @@ if (location.hash.startsWith('#/update')) {
   requestAnimationFrame(() => requestAnimationFrame(() => invoke('setup_ready')));
   followUpdateLate();
 }
+// What a test reads back after keys and clicks a browser would act on: this load of the page (a
+// reload makes a new mark), its size and scale (zoom and pinch change them), where it is, and how
+// many marker keys ("k") it has seen, so that a test knows the keys before them were handled.
+const loadMark = Math.random().toString(36).slice(2, 10);
+let markerKeys = 0;
+const showState = () => {
+  const scale = window.visualViewport ? window.visualViewport.scale : 1;
+  document.getElementById('state').textContent =
+    `state load ${loadMark} size ${innerWidth}x${innerHeight} scale ${scale} at ${location.href} keys ${markerKeys}`;
+};
+showState();
+window.addEventListener('resize', showState);
+window.addEventListener('popstate', showState);
+window.visualViewport?.addEventListener('resize', showState);
+
 // Keys typed into the window reach the page.
 window.addEventListener('keydown', (event) => {
   if (event.key === 'q') exit(42);
+  if (event.key === 'k') {
+    markerKeys += 1;
+    showState();
+  }
 });
 log(`test page at ${location.href}`);

@@ -13,6 +13,8 @@ export const freshInfo: SetupInfo = {
   requiredMb: 40,
   freeMb: 118400,
   hasPayload: true,
+  running: false,
+  installDir: null,
   finished: null,
 };
 

@@ -47,10 +47,12 @@ export function SetupApp({ info }: SetupAppProps) {
           <UpdateView info={info} />
         ) : (
           <div className="setup">
-            <SetupTitlebar closable={!installing} />
+            {/* The caption comes after the content in the document, so the keyboard reaches the
+                screen first; the grid still draws it on top. */}
             <main className="setup__body">
               <SetupFlow info={info} onInstallingChange={onInstallingChange} onCoveredChange={onCoveredChange} />
             </main>
+            <SetupTitlebar closable={!installing} />
           </div>
         )}
       </TooltipProvider>

@@ -112,6 +112,7 @@
   X(webkit_web_view_get_type)                                               \
   X(webkit_web_view_load_uri)                                               \
   X(webkit_web_view_set_background_color)                                   \
+  X(webkit_web_view_set_zoom_level)                                         \
   X(webkit_website_data_manager_new)                                        \
   X(webkit_website_data_manager_new_ephemeral)                              \
   X(webkit_website_policies_new_with_policies)

@@ -1,5 +1,5 @@
 import assert from 'node:assert/strict';
-import { calls, emit, hostFacts, openHost, seriousViolations, skipIntro, tabTo } from './flowHelpers.mjs';
+import { emit, hostFacts, openHost, seriousViolations, skipIntro, tabTo } from './flowHelpers.mjs';
 
 const tour = (page) => page.getByRole('region', { name: 'Launcher bilan tanishuv' });
 
@@ -74,23 +74,8 @@ export default ({ describe, it }) => {
     }
   });
 
+  // The progress card's and the update card's paced status: a11y.browser.mjs.
   describe('progress for assistive technology', () => {
-    it('is the bar’s value alone: no live region carries the percentage', async ({ open }) => {
-      const facts = hostFacts({ existing: { version: '0.2.0', dir: 'C:\\x' } });
-      const { page } = await openHost(open, facts);
-      await page.getByRole('button', { name: 'Yangilash' }).click();
-      await emit(page, 'setup://progress', { phase: 'copying', progress: 0.285 });
-      // The event is rendered on the page's next turn: read the bar once its text shows.
-      await page.getByText('29%').waitFor();
-      const bar = page.getByRole('progressbar');
-      assert.equal(await bar.getAttribute('aria-valuenow'), '29');
-      const live = await page.evaluate(() =>
-        [...document.querySelectorAll('[aria-live], [role="status"], [role="alert"], [role="log"]')].map((region) => region.textContent),
-      );
-      assert.ok(live.every((text) => !/%/.test(text)), JSON.stringify(live));
-      assert.ok((await calls(page)).includes('setup_install'));
-    });
-
     it('in the tour the status line is live but the percentage is not in it', async ({ open }) => {
       const { page } = await openHost(open, hostFacts());
       await skipIntro(page);

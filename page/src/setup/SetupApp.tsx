@@ -8,6 +8,7 @@ import { SetupFlow } from './flow/SetupFlow';
 import { UpdateView } from './flow/UpdateView';
 import { pageReady } from './readySignal';
 import { SetupTitlebar } from './SetupTitlebar';
+import { useTabCycle } from './tabCycle';
 import { useReadySignal } from './useReadySignal';
 
 const setupVisuals: VisualSettings = { ...defaultVisualSettings, theme: 'dark' };
@@ -37,6 +38,7 @@ export function SetupApp({ info }: SetupAppProps) {
   const onInstallingChange = useCallback((value: boolean) => setInstalling(value), []);
   const onCoveredChange = useCallback((value: boolean) => setSkyCovered(value), []);
   useReadySignal(pageReady);
+  useTabCycle();
 
   return (
     <VisualsProvider settings={setupVisuals}>

@@ -1,6 +1,6 @@
 // The page as people who do not look at it the usual way meet it, on every screen at the window
 // size the host gives that screen: what a screen reader hears when the screen changes (focus on the
-// new heading, the outcome in focus or in a live region), forced colours (Windows' contrast themes,
+// new heading, the outcome in focus or in a live region), a Tab cycle with no invisible stop, forced colours (Windows' contrast themes,
 // dark and light: every control's edge, state and fill in system colours), text and focus-ring
 // contrast measured from pixels with the sky at its brightest (noon), and nothing cut off or out of
 // reach at 200% zoom or with the default text twice as large. A run's status is heard at a pace a
@@ -64,6 +64,25 @@ async function heard(page, name, screen) {
     const spoken = await page.locator('[role="status"]').textContent();
     if (!spoken.includes(outcomes[name])) problems.push(`outcome: the status says ${JSON.stringify(spoken)}`);
   }
+  return problems;
+}
+
+/** Tab goes round the screen's controls and stops only where something shows the focus. */
+async function tabCycleProblems(page) {
+  const visited = [];
+  for (let press = 0; press < 40; press += 1) {
+    await page.keyboard.press('Tab');
+    const stop = await page.evaluate(() => {
+      const element = document.activeElement;
+      const box = element?.getBoundingClientRect();
+      const shown = element && element !== document.body && box.width > 0 && box.height > 0 && !element.closest('.sr-only');
+      return { name: (element?.getAttribute('aria-label') || element?.textContent || element?.tagName || '').trim().slice(0, 30), shown };
+    });
+    if (visited.length > 0 && stop.name === visited[0].name && stop.shown) break;
+    visited.push(stop);
+  }
+  const problems = visited.filter((stop) => !stop.shown).map((stop) => `a stop that shows nothing: ${stop.name}`);
+  if (visited.length >= 40) problems.push(`Tab never came round: ${visited.map((stop) => stop.name).join(', ')}`);
   return problems;
 }
 
@@ -383,6 +402,7 @@ export default ({ describe, it }) => {
       it(`${name}: heard, drawn in forced colours, readable at noon, whole at 200%`, async ({ open }) => {
         const { page, screen } = await openScreen(open, name);
         const problems = (await heard(page, name, screen)).map((problem) => `heard: ${problem}`);
+        problems.push(...(await tabCycleProblems(page)).map((problem) => `keyboard: ${problem}`));
         for (const colorScheme of ['dark', 'light']) {
           await page.emulateMedia({ forcedColors: 'active', colorScheme });
           await settle(page);

@@ -35,12 +35,25 @@ TEST(FitToWorkArea, AWindowLargerThanTheWorkAreaShrinksWithItsPage) {
       {"fits: left alone", 1040, 660, 1872, 992, {1040, 660, 1}},
       {"exactly the work area", 780, 540, 780, 540, {780, 540, 1}},
       // 1366x728 at 150%: 910.67 by 485.33.
-      {"a 1366x768 laptop at 150%, too low", 780, 540, 1366 / 1.5, 728 / 1.5,
+      {"a 1366x768 laptop at 150%, too low",
+       780,
+       540,
+       1366 / 1.5,
+       728 / 1.5,
        {780 * (728 / 1.5 / 540), 728 / 1.5, 728 / 1.5 / 540}},
       // 1920x1040 at 175%: 1097.14 by 594.29.
-      {"a 1080p screen at 175%, too low", 1040, 660, 1920 / 1.75, 1040 / 1.75,
+      {"a 1080p screen at 175%, too low",
+       1040,
+       660,
+       1920 / 1.75,
+       1040 / 1.75,
        {1040 * (1040 / 1.75 / 660), 1040 / 1.75, 1040 / 1.75 / 660}},
-      {"too narrow, and narrower than low", 780, 540, 600, 500, {600, 540 * (600.0 / 780), 600.0 / 780}},
+      {"too narrow, and narrower than low",
+       780,
+       540,
+       600,
+       500,
+       {600, 540 * (600.0 / 780), 600.0 / 780}},
       {"no work area known", 1040, 660, 0, 0, {1040, 660, 1}},
   };
   for (const auto& c : cases) {

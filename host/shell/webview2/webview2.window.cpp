@@ -71,11 +71,11 @@ Status WebView2Shell::create_native_window(const WindowConfig& config) {
   const double scale = have_monitor ? monitor_scale(monitor) : 1.0;
   // Larger than the work area (a high display scale on a small screen): shrunk into it, with the
   // page zoomed out to match.
-  const FittedWindow fitted =
-      have_monitor ? fit_to_work_area(config.width, config.height,
-                                      (info.rcWork.right - info.rcWork.left) / scale,
-                                      (info.rcWork.bottom - info.rcWork.top) / scale)
-                   : FittedWindow{config.width, config.height, 1};
+  const FittedWindow fitted = have_monitor
+                                  ? fit_to_work_area(config.width, config.height,
+                                                     (info.rcWork.right - info.rcWork.left) / scale,
+                                                     (info.rcWork.bottom - info.rcWork.top) / scale)
+                                  : FittedWindow{config.width, config.height, 1};
   page_zoom_ = fitted.page_zoom;
   const int width = static_cast<int>(std::lround(fitted.width * scale));
   const int height = static_cast<int>(std::lround(fitted.height * scale));

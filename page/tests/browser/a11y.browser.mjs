@@ -379,9 +379,10 @@ export default ({ describe, it }) => {
           (entry, i, all) => entry.text !== '' && entry.text !== all[i - 1]?.text,
         );
         const texts = heard.map((entry) => entry.text);
-        assert.ok(texts.includes('Copying files…'), JSON.stringify(texts));
-        assert.ok(texts.includes('Finishing…'), JSON.stringify(texts));
+        // A phase that came during a pause is said when the pause ends, with the percentage of then.
+        assert.ok(texts.some((text) => /^Copying files…( (25|50|75|100)%)?$/.test(text)), JSON.stringify(texts));
         assert.ok(texts.some((text) => /^Copying files… (25|50|75)%$/.test(text)), JSON.stringify(texts));
+        assert.ok(texts.includes('Finishing…'), JSON.stringify(texts));
         for (let i = 1; i < heard.length; i += 1) {
           assert.ok(heard[i].at - heard[i - 1].at >= 3000, `"${heard[i].text}" ${heard[i].at - heard[i - 1].at} ms after "${heard[i - 1].text}"`);
         }

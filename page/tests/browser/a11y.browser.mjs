@@ -379,8 +379,8 @@ export default ({ describe, it }) => {
           (entry, i, all) => entry.text !== '' && entry.text !== all[i - 1]?.text,
         );
         const texts = heard.map((entry) => entry.text);
-        // A phase that came during a pause is said when the pause ends, with the percentage of then.
-        assert.ok(texts.some((text) => /^Copying files…( (25|50|75|100)%)?$/.test(text)), JSON.stringify(texts));
+        // The copying phase, said with a coarse percentage (a phase that came during a pause is said
+        // when the pause ends, with the percentage of then).
         assert.ok(texts.some((text) => /^Copying files… (25|50|75)%$/.test(text)), JSON.stringify(texts));
         assert.ok(texts.includes('Finishing…'), JSON.stringify(texts));
         for (let i = 1; i < heard.length; i += 1) {

@@ -69,6 +69,8 @@ async function heard(page, name, screen) {
 
 /** Tab goes round the screen's controls and stops only where something shows the focus. */
 async function tabCycleProblems(page) {
+  // A screen with nothing to press (the update card while it runs) has no cycle at all.
+  if ((await page.locator('button:not(:disabled)').count()) === 0) return [];
   const visited = [];
   for (let press = 0; press < 40; press += 1) {
     await page.keyboard.press('Tab');
@@ -400,7 +402,7 @@ export default ({ describe, it }) => {
 
   describe('every screen', () => {
     for (const name of checked) {
-      it(`${name}: heard, drawn in forced colours, readable at noon, whole at 200%`, async ({ open }) => {
+      it(`${name}: heard, Tab goes round, drawn in forced colours, readable at noon, whole at 200%`, async ({ open }) => {
         const { page, screen } = await openScreen(open, name);
         const problems = (await heard(page, name, screen)).map((problem) => `heard: ${problem}`);
         problems.push(...(await tabCycleProblems(page)).map((problem) => `keyboard: ${problem}`));

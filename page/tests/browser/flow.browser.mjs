@@ -68,7 +68,8 @@ export default ({ describe, it }) => {
         const { page, violations } = await open('/setup.html', { hash });
         await page.getByText('0.2.0 → 0.5.0').waitFor();
         await page.getByText(title, { exact: true }).waitFor({ timeout: 10_000 });
-        await page.getByText(line, { exact: false }).waitFor();
+        // The visible line; the card's status region says it too, after the title.
+        await page.getByText(line, { exact: false }).first().waitFor();
         assert.deepEqual(violations, []);
       });
     }
@@ -79,7 +80,7 @@ export default ({ describe, it }) => {
     it('in the tour the status line is live but the percentage is not in it', async ({ open }) => {
       const { page } = await openHost(open, hostFacts());
       await skipIntro(page);
-      await page.getByRole('button', { name: 'O‘rnatish' }).click();
+      await page.getByRole('button', { name: 'O‘rnatish', exact: true }).click();
       await emit(page, 'setup://progress', { phase: 'copying', progress: 0.125 });
       await page.getByText('13%').waitFor();
       assert.equal(await page.locator('.tour__status').getByRole('progressbar').getAttribute('aria-valuenow'), '13');
@@ -102,7 +103,7 @@ export default ({ describe, it }) => {
       ['welcome of an update', hostFacts({ existing: { version: '0.2.0', dir: 'C:\\x' }, hasPayload: false }), async () => {}],
       ['installing with the tour', hostFacts(), async (page) => {
         await skipIntro(page);
-        await page.getByRole('button', { name: 'O‘rnatish' }).click();
+        await page.getByRole('button', { name: 'O‘rnatish', exact: true }).click();
         await emit(page, 'setup://progress', { phase: 'copying', progress: 0.4 });
       }],
       ['installing without the tour', hostFacts({ existing: { version: '0.2.0', dir: 'C:\\x' } }), async (page) => {

@@ -3,37 +3,26 @@
 //   npm run build && node tools/screens.mjs [folder]      (default: ../build/screens)
 //
 // The real built page in Chromium, with a stand-in for the shell that answers the facts each
-// screen needs and sends the run's events. Files are named <screen>-<language>.png.
+// screen needs and sends the run's events. Files are named <screen>-<language>.png; the main
+// screens also in English under forced colours (Windows' contrast themes, dark and light:
+// <screen>-forced-dark-en.png, -forced-light-en.png) and at 200% zoom (<screen>-200-en.png).
+// Every wait is for the page (an element, a state, the end of its entrances), never a set time.
 import { mkdirSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { launchChromium } from '../tests/browser/chromium.mjs';
-import { emit, fakeHostInit, hostFacts } from '../tests/browser/flowHelpers.mjs';
+import { fakeHostInit, hostFacts, settle } from '../tests/browser/flowHelpers.mjs';
 import { holdClock } from '../tests/browser/heldClock.mjs';
+import { screens as table, windows } from '../tests/browser/screenTable.mjs';
 import { serve } from '../tests/browser/server.mjs';
 
 const pageDir = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const out = resolve(process.argv[2] ?? join(pageDir, '../build/screens'));
 mkdirSync(out, { recursive: true });
 
-const installWindow = { width: 1040, height: 660 };
-const updateWindow = { width: 460, height: 220 };
-const older = { existing: { version: '0.2.0', dir: 'C:\\x' } };
-const copying = { phase: 'copying', progress: 0.42 };
-
-const primary = (page) => page.locator('.setup__card .qo-btn--primary').click();
-const progress = (page, event = copying) => emit(page, 'setup://progress', event);
-const finish = (page, ok) => emit(page, 'setup://finished', { ok, code: ok ? 0 : 2, dir: 'C:\\x' });
-
-async function skipIntro(page) {
-  await page.locator('.intro[data-started]').waitFor();
-  await page.keyboard.press('Space');
-  await page.locator('.intro').waitFor({ state: 'detached' });
-}
-
 /** Lets the held clock run to `ms` after the intro's start and holds its animations there, so the picture is the same on every run. */
 async function introAt(page, ms) {
-  await page.locator('.intro[data-started]').waitFor();
+  await page.locator('.intro[data-started]').waitFor({ timeout: 120_000 });
   await page.clock.runFor(ms);
   await page.evaluate((at) => {
     for (const animation of document.getAnimations()) {
@@ -44,80 +33,77 @@ async function introAt(page, ms) {
   }, ms);
 }
 
-/** The fresh run reaches done with the tour closed; the launch choice is set on the form first. */
-async function doneFresh(page, launchAfter) {
-  await skipIntro(page);
-  if (!launchAfter) await page.getByRole('checkbox').nth(2).click();
-  await primary(page);
-  await finish(page, true);
-  await page.keyboard.press('Escape');
-}
+const intro = (at) => ({ facts: {}, window: windows.fresh, intro: true, reach: (page) => introAt(page, at) });
+const pictured = [
+  ['intro-mark', intro(1400)],
+  ['intro-greeting', intro(3000)],
+  ...[
+    'welcome-fresh',
+    'welcome-existing',
+    'welcome-same-version',
+    'welcome-low-space',
+    'welcome-running',
+    'welcome-no-payload',
+    'installing-tour',
+    'installing',
+    'done-launching',
+    'done',
+    'failed',
+    'update-running',
+    'update-done',
+    'update-failed',
+  ].map((name) => [name, table[name]]),
+];
 
-const screens = [
-  ['intro-mark', {}, (page) => introAt(page, 1400)],
-  ['intro-greeting', {}, (page) => introAt(page, 3000)],
-  ['welcome-fresh', {}, skipIntro],
-  ['welcome-existing', older, null],
-  ['welcome-same-version', { existing: { version: '0.5.0', dir: 'C:\\x' } }, null],
-  ['welcome-low-space', { freeMb: 39 }, skipIntro],
-  ['welcome-running', { ...older, launcherRunning: true }, null],
-  ['welcome-no-payload', { hasPayload: false }, skipIntro],
-  ['installing-tour', {}, async (page) => {
-    await skipIntro(page);
-    await primary(page);
-    await progress(page);
-    await page.waitForTimeout(2200);
-  }],
-  ['installing', older, async (page) => {
-    await primary(page);
-    await progress(page);
-  }],
-  ['done-launching', {}, (page) => doneFresh(page, true)],
-  ['done', {}, (page) => doneFresh(page, false)],
-  ['failed', older, async (page) => {
-    await primary(page);
-    await finish(page, false);
-  }],
-  ['update-running', { mode: 'update', ...older }, (page) => progress(page)],
-  ['update-done', { mode: 'update', ...older, finished: { ok: true, code: 0, dir: 'C:\\x' } }, null],
-  ['update-failed', { mode: 'update', ...older, finished: { ok: false, code: 2, dir: 'C:\\x' } }, null],
+// The main screens again, as a user of a contrast theme or of large text sees them.
+const variantScreens = ['welcome-fresh', 'welcome-existing', 'installing-tour', 'installing', 'done', 'failed', 'update-running', 'update-failed'];
+const variants = [
+  ['forced-dark', (window) => ({ viewport: window, forcedColors: 'active', colorScheme: 'dark' })],
+  ['forced-light', (window) => ({ viewport: window, forcedColors: 'active', colorScheme: 'light' })],
+  // The same window with the page zoomed to 200%: half the room in page pixels, each drawn twice.
+  ['200', (window) => ({ viewport: { width: window.width / 2, height: window.height / 2 }, deviceScaleFactor: 2 })],
+];
+
+const jobs = [
+  ...['uz', 'ru', 'en'].flatMap((language) =>
+    pictured.map(([name, screen]) => ({ file: `${name}-${language}`, screen, language, options: { viewport: screen.window } })),
+  ),
+  ...variants.flatMap(([variant, options]) =>
+    variantScreens.map((name) => ({ file: `${name}-${variant}-en`, screen: table[name], language: 'en', options: options(table[name].window) })),
+  ),
 ];
 
 const server = await serve(join(pageDir, 'dist'));
 const browser = await launchChromium();
 let failures = 0;
-for (const language of ['uz', 'ru', 'en']) {
-  for (const [name, patch, reach] of screens) {
-    const facts = hostFacts({ ...patch, language });
-    const context = await browser.newContext({ viewport: facts.mode === 'update' ? updateWindow : installWindow });
-    const page = await context.newPage();
-    const errors = [];
-    page.on('pageerror', (error) => errors.push(error.message));
+for (const { file, screen, language, options } of jobs) {
+  const facts = hostFacts({ ...screen.facts, language });
+  const context = await browser.newContext(options);
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  try {
     // The intro's screens run on a held clock: loading the fonts can take longer than the whole
     // intro on a busy machine, and its timers would end it before the picture is taken.
-    const intro = name.startsWith('intro');
-    try {
-      if (intro) await holdClock(page);
-      await page.addInitScript(fakeHostInit, facts);
-      await page.goto(`${server.origin}/setup.html${facts.mode === 'update' ? '#/update' : ''}`);
-      // On the held clock the page mounts, and the intro starts, only as the clock is let run; the
-      // form stays hidden under the playing intro.
-      if (intro) await page.clock.runFor(100);
-      await page.locator('.setup, .setup-update').first().waitFor({ state: intro ? 'attached' : 'visible' });
-      await page.evaluate(() => document.fonts.ready);
-      if (reach) await reach(page);
-      // Entrances and the bar's glide settle before the picture is taken.
-      if (!intro) await page.waitForTimeout(900);
-      const file = join(out, `${name}-${language}.png`);
-      await page.screenshot({ path: file });
-      if (errors.length > 0) throw new Error(errors.join('\n'));
-      console.log(`  ${file}`);
-    } catch (error) {
-      failures += 1;
-      console.log(`  FAIL ${name}-${language}: ${error.message}`);
-    } finally {
-      await context.close();
-    }
+    if (screen.intro) await holdClock(page);
+    await page.addInitScript(fakeHostInit, facts);
+    await page.goto(`${server.origin}/setup.html${facts.mode === 'update' ? '#/update' : ''}`);
+    // On the held clock the page mounts, and the intro starts, only as the clock is let run; the
+    // form stays hidden under the playing intro.
+    if (screen.intro) await page.clock.runFor(100);
+    await page.locator('.setup, .setup-update').first().waitFor({ state: screen.intro ? 'attached' : 'visible', timeout: 120_000 });
+    await page.evaluate(() => document.fonts.ready);
+    if (screen.reach) await screen.reach(page);
+    if (!screen.intro) await settle(page);
+    const path = join(out, `${file}.png`);
+    await page.screenshot({ path });
+    if (errors.length > 0) throw new Error(errors.join('\n'));
+    console.log(`  ${path}`);
+  } catch (error) {
+    failures += 1;
+    console.log(`  FAIL ${file}: ${error.message}`);
+  } finally {
+    await context.close();
   }
 }
 await browser.close();

@@ -5,7 +5,7 @@ import re
 import time
 import unittest
 
-from harness import PageTest, wait_until
+from harness import PageTest, spoken_text, wait_until
 
 CYRILLIC = re.compile("[\u0400-\u04ff]")
 
@@ -53,6 +53,31 @@ class InstallFlowTest(PageTest):
             self.assertFalse(os.path.exists(self.installation.desktop_entry))
         with self.step("the payload file and the setup's temporary folders are gone"):
             self.assertEqual(self.installation.temporary_leftovers(), [])
+
+    def test_focus_follows_each_new_screen_to_its_heading(self):
+        """What a screen reader says when the screen changes: the new screen's heading, never
+        silence on the document's body."""
+        setup = self.start_page(env=self.SLOW_RUN)
+        with self.step("the form, the launch at the end turned off"):
+            form = self.english_form(setup)
+            self.click(setup, form, "Start it when done", role="check box")
+            self.wait_for(setup, "the launch turned off",
+                          lambda screen: screen.checkboxes().get("Start it when done") is False)
+        with self.step("Install pressed: the focus on the tour's heading"):
+            self.tab_to(setup, "Install")
+            setup.key("Return")
+            self.wait_for_focused_heading(setup, "A tour of the launcher")
+        with self.step("the tour skipped: the focus on the progress card's heading"):
+            setup.key("Escape")
+            self.wait_for_focused_heading(setup, "Installing NyxolLauncher")
+        with self.step("the run ended: the focus on the outcome"):
+            self.wait_for_focused_heading(setup, "NyxolLauncher is installed", timeout=60)
+
+    def wait_for_focused_heading(self, setup, name, timeout=30):
+        def focused_heading(screen):
+            focused = screen.focused()
+            return focused is not None and focused["role"] == "heading" and spoken_text(focused) == name
+        self.wait_for(setup, f"the focus on the heading {name!r}", focused_heading, timeout)
 
     def test_english_chosen_on_the_form_changes_every_text_and_reaches_the_installer(self):
         setup = self.start_page(env=dict(self.SLOW_RUN, LANG="ru_RU.UTF-8"))

@@ -77,8 +77,19 @@ Status WebKitGtkShell::create_window(const WindowConfig& config) {
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   set_window_icon();
 
-  const int width = static_cast<int>(std::lround(config.width));
-  const int height = static_cast<int>(std::lround(config.height));
+  // Larger than the work area (a high display scale on a small screen): shrunk into it, with the
+  // page zoomed out to match.
+  GdkRectangle work{};
+  if (GdkMonitor* monitor = find_primary_monitor()) gdk_monitor_get_workarea(monitor, &work);
+  const FittedWindow fitted =
+      fit_to_work_area(config.width, config.height, work.width, work.height);
+  webkit_web_view_set_zoom_level(web_view_, fitted.page_zoom);
+  WindowConfig placed = config;
+  placed.width = fitted.width;
+  placed.height = fitted.height;
+
+  const int width = static_cast<int>(std::lround(placed.width));
+  const int height = static_cast<int>(std::lround(placed.height));
   gtk_widget_set_size_request(GTK_WIDGET(web_view_), width, height);
   gtk_widget_set_size_request(window_, width, height);
   // WebKit neither paints nor runs animation frames in a view that is not on screen, so the page
@@ -87,7 +98,7 @@ Status WebKitGtkShell::create_window(const WindowConfig& config) {
   staging_ = gtk_offscreen_window_new();
   gtk_container_add(GTK_CONTAINER(staging_), GTK_WIDGET(web_view_));
   gtk_widget_show_all(staging_);
-  place_window(config);
+  place_window(placed);
 
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete_event), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);

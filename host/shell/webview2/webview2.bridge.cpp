@@ -42,6 +42,7 @@ Status WebView2Shell::create_window(const WindowConfig& config) {
                          .browser_arguments = browser_arguments,
                          .background = config.background,
                          .start_url = std::wstring(page_origin) + win32::to_wide(config.page),
+                         .page_zoom = page_zoom_,
                      },
                      *this, [&settled, &created](Status outcome) {
                        created = std::move(outcome);

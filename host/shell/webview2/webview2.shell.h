@@ -86,6 +86,7 @@ class WebView2Shell final : public Shell, private WebViewEvents {
 
   HWND window_ = nullptr;
   HICON icon_ = nullptr;
+  double page_zoom_ = 1;  // below 1 when the window was shrunk into the work area
   std::unique_ptr<WebView> web_view_;
   std::atomic<bool> window_exists_{false};
   // Set once the start-up hook has returned, with the window created or not.

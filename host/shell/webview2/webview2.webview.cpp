@@ -284,6 +284,7 @@ Status RuntimeWebView::configure(const Com<ICoreWebView2Controller>& controller)
     const Color& c = settings_.background;
     controller2->put_DefaultBackgroundColor(COREWEBVIEW2_COLOR{c.alpha, c.red, c.green, c.blue});
   }
+  if (settings_.page_zoom != 1) controller_->put_ZoomFactor(settings_.page_zoom);
   fit_to(parent_);
   controller_->put_IsVisible(TRUE);
 

@@ -25,6 +25,7 @@ struct WebViewSettings {
   std::wstring browser_arguments;
   Color background{};
   std::wstring start_url;
+  double page_zoom = 1;  // below 1 when the window was shrunk into the work area
 };
 
 // What the web view tells its window. Called on the main thread.

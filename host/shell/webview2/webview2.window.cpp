@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/wide_text.h"
+#include "shell/monitor_choice.h"
 #include "shell/webview2/webview2.shell.h"
 
 namespace nyxol::shell::webview2 {
@@ -68,8 +69,16 @@ Status WebView2Shell::create_native_window(const WindowConfig& config) {
   info.cbSize = sizeof info;
   const bool have_monitor = monitor && GetMonitorInfoW(monitor, &info);
   const double scale = have_monitor ? monitor_scale(monitor) : 1.0;
-  const int width = static_cast<int>(std::lround(config.width * scale));
-  const int height = static_cast<int>(std::lround(config.height * scale));
+  // Larger than the work area (a high display scale on a small screen): shrunk into it, with the
+  // page zoomed out to match.
+  const FittedWindow fitted = have_monitor
+                                  ? fit_to_work_area(config.width, config.height,
+                                                     (info.rcWork.right - info.rcWork.left) / scale,
+                                                     (info.rcWork.bottom - info.rcWork.top) / scale)
+                                  : FittedWindow{config.width, config.height, 1};
+  page_zoom_ = fitted.page_zoom;
+  const int width = static_cast<int>(std::lround(fitted.width * scale));
+  const int height = static_cast<int>(std::lround(fitted.height * scale));
   int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
   if (have_monitor) {
     const RECT& work = info.rcWork;

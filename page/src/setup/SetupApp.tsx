@@ -8,6 +8,7 @@ import { SetupFlow } from './flow/SetupFlow';
 import { UpdateView } from './flow/UpdateView';
 import { pageReady } from './readySignal';
 import { SetupTitlebar } from './SetupTitlebar';
+import { useTabCycle } from './tabCycle';
 import { useReadySignal } from './useReadySignal';
 
 const setupVisuals: VisualSettings = { ...defaultVisualSettings, theme: 'dark' };
@@ -37,6 +38,7 @@ export function SetupApp({ info }: SetupAppProps) {
   const onInstallingChange = useCallback((value: boolean) => setInstalling(value), []);
   const onCoveredChange = useCallback((value: boolean) => setSkyCovered(value), []);
   useReadySignal(pageReady);
+  useTabCycle();
 
   return (
     <VisualsProvider settings={setupVisuals}>
@@ -47,10 +49,12 @@ export function SetupApp({ info }: SetupAppProps) {
           <UpdateView info={info} />
         ) : (
           <div className="setup">
-            <SetupTitlebar closable={!installing} />
+            {/* The caption comes after the content in the document, so the keyboard reaches the
+                screen first; the grid still draws it on top. */}
             <main className="setup__body">
               <SetupFlow info={info} onInstallingChange={onInstallingChange} onCoveredChange={onCoveredChange} />
             </main>
+            <SetupTitlebar closable={!installing} />
           </div>
         )}
       </TooltipProvider>

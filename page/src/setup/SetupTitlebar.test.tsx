@@ -8,7 +8,7 @@ import { SetupTitlebar } from './SetupTitlebar';
 beforeAll(() => initTranslations('uz'));
 
 describe('SetupTitlebar', () => {
-  it('marks the bar and the brand label as drag regions, never the buttons', () => {
+  it('marks the bar and the brand label as drag regions, never the buttons, which Tab reaches', () => {
     render(<SetupTitlebar closable />);
     const header = screen.getByRole('banner');
     expect(header).toHaveClass('titlebar setup__titlebar');
@@ -16,7 +16,7 @@ describe('SetupTitlebar', () => {
     expect(screen.getByText('NyxolLauncher')).toHaveAttribute('data-drag-region');
     for (const button of screen.getAllByRole('button')) {
       expect(button).not.toHaveAttribute('data-drag-region');
-      expect(button.tabIndex).toBe(-1);
+      expect(button.tabIndex).toBe(0);
     }
   });
 

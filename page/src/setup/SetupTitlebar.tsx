@@ -15,6 +15,8 @@ export interface SetupTitlebarProps {
 /**
  * The page-drawn caption of the frameless window. A press on an element carrying
  * `data-drag-region` (the element itself, not its children) moves the window; buttons never do.
+ * Its buttons are keyboard stops like any other; the view places the caption after the screen's
+ * content in the document, so Tab reaches them last.
  */
 export function SetupTitlebar({ closable }: SetupTitlebarProps) {
   const { t } = useTranslation();
@@ -28,7 +30,6 @@ export function SetupTitlebar({ closable }: SetupTitlebarProps) {
       <div className="window-controls">
         <button
           type="button"
-          tabIndex={-1}
           aria-label={t('window.minimize')}
           onClick={() => requestWindow('minimize')}
         >
@@ -36,7 +37,6 @@ export function SetupTitlebar({ closable }: SetupTitlebarProps) {
         </button>
         <button
           type="button"
-          tabIndex={-1}
           data-close=""
           aria-label={t('window.close')}
           disabled={!closable}

@@ -1,5 +1,5 @@
 import assert from 'node:assert/strict';
-import { calls, emit, hostFacts, openHost, seriousViolations, skipIntro, tabTo } from './flowHelpers.mjs';
+import { emit, hostFacts, openHost, seriousViolations, skipIntro, tabTo } from './flowHelpers.mjs';
 
 const tour = (page) => page.getByRole('region', { name: 'Launcher bilan tanishuv' });
 
@@ -68,33 +68,19 @@ export default ({ describe, it }) => {
         const { page, violations } = await open('/setup.html', { hash });
         await page.getByText('0.2.0 → 0.5.0').waitFor();
         await page.getByText(title, { exact: true }).waitFor({ timeout: 10_000 });
-        await page.getByText(line, { exact: false }).waitFor();
+        // The visible line; the card's status region says it too, after the title.
+        await page.getByText(line, { exact: false }).first().waitFor();
         assert.deepEqual(violations, []);
       });
     }
   });
 
+  // The progress card's and the update card's paced status: a11y.browser.mjs.
   describe('progress for assistive technology', () => {
-    it('is the bar’s value alone: no live region carries the percentage', async ({ open }) => {
-      const facts = hostFacts({ existing: { version: '0.2.0', dir: 'C:\\x' } });
-      const { page } = await openHost(open, facts);
-      await page.getByRole('button', { name: 'Yangilash' }).click();
-      await emit(page, 'setup://progress', { phase: 'copying', progress: 0.285 });
-      // The event is rendered on the page's next turn: read the bar once its text shows.
-      await page.getByText('29%').waitFor();
-      const bar = page.getByRole('progressbar');
-      assert.equal(await bar.getAttribute('aria-valuenow'), '29');
-      const live = await page.evaluate(() =>
-        [...document.querySelectorAll('[aria-live], [role="status"], [role="alert"], [role="log"]')].map((region) => region.textContent),
-      );
-      assert.ok(live.every((text) => !/%/.test(text)), JSON.stringify(live));
-      assert.ok((await calls(page)).includes('setup_install'));
-    });
-
     it('in the tour the status line is live but the percentage is not in it', async ({ open }) => {
       const { page } = await openHost(open, hostFacts());
       await skipIntro(page);
-      await page.getByRole('button', { name: 'O‘rnatish' }).click();
+      await page.getByRole('button', { name: 'O‘rnatish', exact: true }).click();
       await emit(page, 'setup://progress', { phase: 'copying', progress: 0.125 });
       await page.getByText('13%').waitFor();
       assert.equal(await page.locator('.tour__status').getByRole('progressbar').getAttribute('aria-valuenow'), '13');
@@ -117,7 +103,7 @@ export default ({ describe, it }) => {
       ['welcome of an update', hostFacts({ existing: { version: '0.2.0', dir: 'C:\\x' }, hasPayload: false }), async () => {}],
       ['installing with the tour', hostFacts(), async (page) => {
         await skipIntro(page);
-        await page.getByRole('button', { name: 'O‘rnatish' }).click();
+        await page.getByRole('button', { name: 'O‘rnatish', exact: true }).click();
         await emit(page, 'setup://progress', { phase: 'copying', progress: 0.4 });
       }],
       ['installing without the tour', hostFacts({ existing: { version: '0.2.0', dir: 'C:\\x' } }), async (page) => {

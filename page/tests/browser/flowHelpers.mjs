@@ -58,11 +58,35 @@ export const calls = (page) => page.evaluate(() => globalThis.__calls.map(({ cmd
 /** Opens the page with the fake host and these facts. */
 export const openHost = (open, facts, options = {}) => open('/setup.html', { init: fakeHostInit, initArg: facts, ...options });
 
-/** Skips the intro with Space and waits until the form is free. */
+/**
+ * Skips the intro with Space and waits until the form is free. On a busy machine the intro may
+ * have started and ended before anyone looks: then there is nothing to skip.
+ */
 export async function skipIntro(page) {
-  await page.locator('.intro[data-started]').waitFor();
-  await page.keyboard.press('Space');
-  await page.locator('.intro').waitFor({ state: 'detached' });
+  await page.waitForFunction(
+    () => document.querySelector('.setup') && (!document.querySelector('.intro') || document.querySelector('.intro[data-started]')),
+    null,
+    { timeout: 120_000 },
+  );
+  if ((await page.locator('.intro').count()) > 0) await page.keyboard.press('Space');
+  await page.locator('.intro').waitFor({ state: 'detached', timeout: 120_000 });
+}
+
+/**
+ * Waits until every animation and transition that ends has ended (entrances, the bar's glide),
+ * however long a busy machine takes; the endless ones (the sky, a spinner) go on.
+ */
+export async function settle(page) {
+  await page.evaluate(async () => {
+    const ending = () =>
+      document
+        .getAnimations()
+        .filter((animation) => animation.playState === 'running' && Number.isFinite(animation.effect?.getComputedTiming().endTime));
+    // An animation that ends can start another (a caption after the entrance): a few rounds.
+    for (let round = 0; round < 6 && ending().length > 0; round += 1) {
+      await Promise.all(ending().map((animation) => animation.finished.catch(() => undefined)));
+    }
+  });
 }
 
 const focusedName = (page) =>

@@ -1,4 +1,5 @@
 import { ArrowRight, Check, RotateCcw } from 'lucide-react';
+import { useId } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button } from '../../ui/components/Button';
 import { Banner } from '../../ui/components/Banner';
@@ -8,7 +9,9 @@ import { Glass } from '../../ui/components/Glass';
 import { Logo } from '../../ui/components/Logo';
 import { percentLabel } from '../../ui/lib/percent';
 import type { ProgressEvent } from '../bridge/records';
+import { RunStatus } from '../status/RunStatus';
 import { ReplayLink } from './ReplayLink';
+import { ScreenHeading } from './ScreenHeading';
 
 const centred = 'setup__card setup__card--center';
 
@@ -21,8 +24,8 @@ export interface InstallingCardProps {
 }
 
 /**
- * The run without the tour. The bar's value is what assistive technology reads out; the phase and
- * the percentage beside it are plain text, so nothing repeats them on every progress event.
+ * The run without the tour. The phase and the percentage beside the bar are plain text, which
+ * changes on every progress event; what a screen reader hears of the run is its paced status.
  */
 export function InstallingCard({ existing, dir, progress, onReplay }: InstallingCardProps) {
   const { t } = useTranslation();
@@ -31,9 +34,10 @@ export function InstallingCard({ existing, dir, progress, onReplay }: Installing
     <Glass hero className={centred}>
       <Logo size={3.5} aria-hidden="true" />
       <div className="flex flex-col items-center gap-1 text-center">
-        <h1 className="text-xl font-semibold">{title}</h1>
+        <ScreenHeading className="text-xl font-semibold">{title}</ScreenHeading>
         <p className="text-sm text-ink-2">{t(`setup.progress.${progress?.phase ?? 'preparing'}`)}</p>
       </div>
+      <RunStatus progress={progress} />
       <div className="flex flex-col gap-2 w-full max-w-md">
         <ProgressBar value={progress?.progress ?? null} label={t('setup.progress.title')} />
         <div className="flex items-center justify-between gap-3 text-xs text-ink-3">
@@ -62,14 +66,19 @@ export interface DoneCardProps {
 
 export function DoneCard({ existing, version, launchAfter, error, onClose, onLaunch, onReplay }: DoneCardProps) {
   const { t } = useTranslation();
+  const hint = useId();
   return (
     <Glass hero className={centred}>
       <div className="setup__seal">
         <Check aria-hidden="true" />
       </div>
       <div className="flex flex-col items-center gap-1 text-center">
-        <h1 className="text-xl font-semibold">{t(existing ? 'setup.done.titleUpdate' : 'setup.done.title', { version })}</h1>
-        <p className="text-sm text-ink-2">{t(launchAfter ? 'setup.done.launching' : 'setup.done.hint')}</p>
+        <ScreenHeading className="text-xl font-semibold" aria-describedby={hint}>
+          {t(existing ? 'setup.done.titleUpdate' : 'setup.done.title', { version })}
+        </ScreenHeading>
+        <p id={hint} className="text-sm text-ink-2">
+          {t(launchAfter ? 'setup.done.launching' : 'setup.done.hint')}
+        </p>
       </div>
       {launchAfter ? (
         <Spinner />
@@ -97,11 +106,16 @@ export interface FailedCardProps {
 
 export function FailedCard({ code, onFallback, onRetry }: FailedCardProps) {
   const { t } = useTranslation();
+  const message = useId();
   return (
     <Glass hero className={centred}>
       <div className="flex flex-col items-center gap-1 text-center max-w-sm">
-        <h1 className="text-xl font-semibold">{t('setup.failed.title')}</h1>
-        <p className="text-sm text-ink-2">{t('setup.failed.message', { code })}</p>
+        <ScreenHeading className="text-xl font-semibold" aria-describedby={message}>
+          {t('setup.failed.title')}
+        </ScreenHeading>
+        <p id={message} className="text-sm text-ink-2">
+          {t('setup.failed.message', { code })}
+        </p>
       </div>
       <div className="flex items-center gap-3">
         <Button variant="ghost" onClick={onFallback}>

@@ -73,7 +73,7 @@ describe('the form', () => {
     expect(screen.getByRole('heading', { level: 1 })).toHaveTextContent('NyxolLauncher');
     expect(button(primary)).toBeEnabled();
     expect(screen.getAllByRole('checkbox').map((box) => box.closest('label')!.textContent)).toEqual(toggles);
-    expect(button('Change')).toHaveProperty('disabled', changeDisabled);
+    expect(button('Change install folder')).toHaveProperty('disabled', changeDisabled);
     expect(screen.getByText(line)).toBeInTheDocument();
     expect(screen.queryByText('replaces 0.2.0') !== null).toBe(primary === 'Update');
   });
@@ -111,7 +111,7 @@ describe('the form', () => {
     host.bridge.freeSpace.mockReturnValue(new Promise((resolve) => (measure = resolve)));
     renderFlow({ freeMb: 10 });
     expect(button('Install')).toBeDisabled();
-    await click('Change');
+    await click('Change install folder');
     expect(host.bridge.pickDir).toHaveBeenCalledWith(freshInfo.defaultDir);
     expect(screen.getByTitle('D:\\Games')).toBeInTheDocument();
     expect(button('Install')).toBeDisabled();
@@ -121,18 +121,18 @@ describe('the form', () => {
 
     host.bridge.pickDir.mockResolvedValue('E:\\');
     host.bridge.freeSpace.mockRejectedValue('no drive');
-    await click('Change');
+    await click('Change install folder');
     expect(screen.getByText(/Free: —/)).toBeInTheDocument();
   });
 
   it('a cancelled or refused pick keeps the folder and asks for no space; a refusal says why', async () => {
     renderFlow();
     host.bridge.pickDir.mockResolvedValueOnce('').mockResolvedValueOnce(null);
-    await click('Change');
-    await click('Change');
+    await click('Change install folder');
+    await click('Change install folder');
     expect(screen.queryByRole('alert')).toBeNull();
     host.bridge.pickDir.mockRejectedValueOnce('drive_root');
-    await click('Change');
+    await click('Change install folder');
     expect(screen.getByRole('alert')).toHaveTextContent('Choose a folder on the drive, not the drive itself.');
     expect(screen.getByTitle(freshInfo.defaultDir)).toBeInTheDocument();
     expect(host.bridge.freeSpace).not.toHaveBeenCalled();

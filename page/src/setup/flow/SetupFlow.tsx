@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { createPortal } from 'react-dom';
 import type { SetupInfo } from '../bridge/records';
 import { setupBridge } from '../bridge/setupBridge';
@@ -7,8 +7,9 @@ import { SetupIntro } from '../intro/SetupIntro';
 import { prefersReducedMotion } from '../../ui/visuals/reducedMotion';
 import { Tour } from '../tour/Tour';
 import { firstScreen, installKind, startingFolder } from './facts';
-import { isInstalling, isSkyCovered, openingState } from './flowState';
+import { isInstalling, isSkyCovered, openingState, shownView, type FlowView } from './flowState';
 import { DoneCard, FailedCard, InstallingCard } from './ResultCards';
+import { focusScreenHeading } from './ScreenHeading';
 import { useFlow } from './useFlow';
 import { WelcomeForm, type FormValues } from './WelcomeForm';
 
@@ -39,11 +40,21 @@ export function SetupFlow({ info, onInstallingChange, onCoveredChange }: SetupFl
   const covered = isSkyCovered(state);
   useEffect(() => onCoveredChange?.(covered), [covered, onCoveredChange]);
 
+  // A new screen takes the focus to its heading: left on a control that is gone, it would fall to
+  // the document's body, and a screen reader would say nothing of the change.
+  const view = shownView(state);
+  const lastView = useRef<FlowView>(view);
+  useEffect(() => {
+    if (lastView.current === view) return;
+    lastView.current = view;
+    if (view !== 'intro') focusScreenHeading();
+  }, [view]);
+
   const openTour = kind.existing ? undefined : () => dispatch({ type: 'tourOpened' });
   const launchAndClose = () => void actions.launchAndClose();
 
   let screen;
-  if (state.tourOpen && (state.screen === 'installing' || state.screen === 'done')) {
+  if (view === 'tour') {
     screen = (
       <Tour
         language={form.language}

@@ -55,7 +55,9 @@ describe('UpdateView', () => {
     renderUpdate('#/update+fail').stop();
     await advance(3100);
     expect(screen.getByText('The update failed')).toBeInTheDocument();
-    expect(screen.getByText(/stopped with code 2/)).toBeInTheDocument();
+    expect(screen.getByText(/stopped with code 2/, { selector: 'p:not([role="status"])' })).toBeInTheDocument();
+    // Said once, in the card's status region.
+    expect(screen.getByRole('status')).toHaveTextContent(/^The update failed\. The installer stopped with code 2/);
     fireEvent.click(screen.getByRole('button', { name: 'Close' }));
     expect(exit).toHaveBeenCalledWith(2);
   });

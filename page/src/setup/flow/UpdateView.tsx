@@ -3,8 +3,10 @@ import { useTranslation } from 'react-i18next';
 import { Button } from '../../ui/components/Button';
 import { ProgressBar } from '../../ui/components/ProgressBar';
 import { Logo } from '../../ui/components/Logo';
+import { percentLabel } from '../../ui/lib/percent';
 import type { FinishedEvent, ProgressEvent, SetupInfo } from '../bridge/records';
 import { setupBridge, startPreviewRun } from '../bridge/setupBridge';
+import { RunStatus } from '../status/RunStatus';
 
 /** The three states of an update run; the finished event decides once and for all. */
 export type UpdateState = 'running' | 'succeeded' | 'failed';
@@ -43,34 +45,44 @@ export function UpdateView({ info }: { info: SetupInfo }) {
   }, []);
 
   const existing = info.existing?.version;
+  const title = t(titleKeys[state]);
+  const line =
+    state === 'failed'
+      ? t('setup.update.failedHint', { code: finished!.code })
+      : state === 'succeeded'
+        ? t('setup.update.restarting')
+        : t(`setup.progress.${progress?.phase ?? 'preparing'}`);
+  const value = state === 'succeeded' ? 1 : (progress?.progress ?? null);
   return (
     <div className="setup-update" data-drag-region="">
       <div className="flex items-center gap-3" data-drag-region="">
         <Logo size={2.25} aria-hidden="true" />
         <div className="flex flex-col gap-1 min-w-0" data-drag-region="">
-          <h1 className="text-sm font-semibold">{t(titleKeys[state])}</h1>
+          <h1 className="text-sm font-semibold">{title}</h1>
           <span className="text-xs text-ink-3 qo-tabular">{existing ? `${existing} → ${info.version}` : info.version}</span>
         </div>
       </div>
       {state === 'failed' ? (
         <div className="flex items-center justify-between gap-3">
-          <p className="text-xs text-ink-2">{t('setup.update.failedHint', { code: finished!.code })}</p>
+          <p className="text-xs text-ink-2">{line}</p>
           <Button size="sm" onClick={() => void setupBridge.exit(finished!.code).catch(() => undefined)}>
             {t('setup.done.close')}
           </Button>
         </div>
       ) : (
         <div className="flex flex-col gap-2">
-          <ProgressBar
-            size="sm"
-            value={state === 'succeeded' ? 1 : (progress?.progress ?? null)}
-            label={t('setup.update.title')}
-          />
-          <span className="text-xs text-ink-3">
-            {state === 'succeeded' ? t('setup.update.restarting') : t(`setup.progress.${progress?.phase ?? 'preparing'}`)}
-          </span>
+          <ProgressBar size="sm" value={value} label={t('setup.update.title')} />
+          <div className="flex items-center justify-between gap-3 text-xs text-ink-3">
+            <span>{line}</span>
+            {/* Drawn only under forced colours, where the thin bar alone says too little. */}
+            <span className="setup-update__percent qo-tabular" aria-hidden="true">
+              {percentLabel(value)}
+            </span>
+          </div>
         </div>
       )}
+      {/* The run's progress, paced, and then its outcome, once. */}
+      <RunStatus progress={progress} outcome={state === 'running' ? null : `${title}. ${line}`} />
     </div>
   );
 }

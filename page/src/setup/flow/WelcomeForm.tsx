@@ -1,4 +1,5 @@
 import { ArrowRight, FolderOpen } from 'lucide-react';
+import { useId } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button } from '../../ui/components/Button';
 import { Badge } from '../../ui/components/Badge';
@@ -12,6 +13,7 @@ import { Checkbox } from '../../ui/components/Checkbox';
 import type { SetupInfo } from '../bridge/records';
 import { formatSize } from '../i18n/formatSize';
 import { setupLanguages } from '../i18n/translations';
+import { ScreenHeading } from './ScreenHeading';
 import { canInstall, isLowSpace, primaryButtonKey, type FormChoices, type InstallKind } from './facts';
 
 export interface FormValues extends FormChoices {
@@ -38,6 +40,9 @@ const languageOptions = setupLanguages.map(({ value, label }) => ({ value: value
 /** The form: what is installed where, with which shortcuts and in which language. */
 export function WelcomeForm({ info, kind, values, error, onLanguage, onChangeFolder, onToggle, onFallback, onInstall }: WelcomeFormProps) {
   const { t } = useTranslation();
+  const ids = useId();
+  const folderLabel = `${ids}-folder`;
+  const folderPath = `${ids}-path`;
   const lowSpace = isLowSpace(values.freeMb, info.requiredMb);
   const toggles: ToggleName[] = kind.existing ? ['launchAfter'] : ['desktopShortcut', 'startMenuShortcut', 'launchAfter'];
   const free = values.freeMb === null ? '—' : formatSize(values.freeMb);
@@ -47,9 +52,9 @@ export function WelcomeForm({ info, kind, values, error, onLanguage, onChangeFol
       <div className="setup__brand">
         <Logo size={4} aria-hidden="true" />
         {/* The product's name is the form's heading, the first thing a screen reader's heading list offers. */}
-        <h1 className="setup__heading">
+        <ScreenHeading className="setup__heading">
           <Wordmark />
-        </h1>
+        </ScreenHeading>
         <div className="flex items-center gap-2 text-xs text-ink-3">
           <Badge tone="accent" className="qo-tabular">
             {info.version}
@@ -66,12 +71,23 @@ export function WelcomeForm({ info, kind, values, error, onLanguage, onChangeFol
         </div>
 
         <div className="flex flex-col gap-2">
-          <span className="text-xs text-ink-3 font-medium">{t('setup.folder')}</span>
-          <Surface well className="flex items-center gap-2 py-1.5 pr-1.5 pl-3">
-            <span className="flex-1 min-w-0 truncate text-sm" title={values.dir}>
+          <span id={folderLabel} className="text-xs text-ink-3 font-medium">
+            {t('setup.folder')}
+          </span>
+          {/* The label names the row, so the path is read as the install folder; the button says
+              what it changes and reads the path as its description. */}
+          <Surface well role="group" aria-labelledby={folderLabel} className="flex items-center gap-2 py-1.5 pr-1.5 pl-3">
+            <span id={folderPath} className="flex-1 min-w-0 truncate text-sm" title={values.dir}>
               {values.dir}
             </span>
-            <Button size="sm" icon={<FolderOpen aria-hidden="true" />} disabled={kind.existing} onClick={onChangeFolder}>
+            <Button
+              size="sm"
+              icon={<FolderOpen aria-hidden="true" />}
+              disabled={kind.existing}
+              aria-label={t('setup.changeFolder')}
+              aria-describedby={folderPath}
+              onClick={onChangeFolder}
+            >
               {t('setup.change')}
             </Button>
           </Surface>
@@ -82,7 +98,7 @@ export function WelcomeForm({ info, kind, values, error, onLanguage, onChangeFol
           </span>
         </div>
 
-        <div className="flex flex-col gap-2" role="group" lang={values.language}>
+        <div className="flex flex-col gap-2" role="group" aria-label={t('setup.options')} lang={values.language}>
           {toggles.map((name) => (
             <label key={name} className="setup__check">
               <Checkbox checked={values[name]} onCheckedChange={(checked) => onToggle(name, checked === true)} />

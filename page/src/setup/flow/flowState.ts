@@ -91,9 +91,17 @@ export function flowStep(state: FlowState, event: FlowEvent): FlowStep {
 /** The caption's close control is held back exactly while a run is on screen. */
 export const isInstalling = (state: FlowState) => state.screen === 'installing';
 
+/** What the window shows: a screen, or the tour in the place of the run's cards. */
+export type FlowView = Screen | 'tour';
+
+export const shownView = (state: FlowState): FlowView =>
+  state.tourOpen && (state.screen === 'installing' || state.screen === 'done') ? 'tour' : state.screen;
+
 /**
  * Whether the window's sky is hidden behind the intro or the tour: its motion is then paused, so
  * the frames go to what the user is watching.
  */
-export const isSkyCovered = (state: FlowState) =>
-  state.screen === 'intro' || (state.tourOpen && (state.screen === 'installing' || state.screen === 'done'));
+export const isSkyCovered = (state: FlowState) => {
+  const view = shownView(state);
+  return view === 'intro' || view === 'tour';
+};

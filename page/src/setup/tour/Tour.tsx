@@ -8,6 +8,7 @@ import { Spinner } from '../../ui/components/Spinner';
 import { Glass } from '../../ui/components/Glass';
 import type { FinishedEvent, ProgressEvent } from '../bridge/records';
 import { prefersReducedMotion } from '../../ui/visuals/reducedMotion';
+import { ScreenHeading } from '../flow/ScreenHeading';
 import { useSoundEngine } from '../sound';
 import { isControlOutsideStage, navigateTo, tourKeyAction } from './navigation';
 import { tourPictures } from './pictures';
@@ -134,6 +135,7 @@ export function Tour({ language, progress, finished, onClose, onLaunch }: TourPr
 
   return (
     <section className="tour" aria-label={t('setup.tour.label')}>
+      <ScreenHeading className="sr-only">{t('setup.tour.label')}</ScreenHeading>
       <div className="tour__stage" ref={stageRef} data-paused={paused || undefined}>
         {scenes.map((s, i) =>
           s.picture ? (

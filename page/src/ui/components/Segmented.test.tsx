@@ -38,6 +38,8 @@ describe('Segmented', () => {
 
   it.each([
     [languages, 'uz', 'ArrowRight', 'ru'],
+    [languages, 'uz', 'ArrowDown', 'ru'],
+    [languages, 'uz', 'ArrowUp', 'en'],
     [languages, 'en', 'ArrowRight', 'uz'],
     [languages, 'uz', 'ArrowLeft', 'en'],
     [languages, 'ru', 'ArrowLeft', 'uz'],
@@ -72,9 +74,25 @@ describe('Segmented', () => {
     expect(onValueChange).not.toHaveBeenCalled();
   });
 
+  it('moves the focus to the option an arrow chose', async () => {
+    renderSegmented(languages, 'uz');
+    screen.getByRole('radio', { name: 'O‘zbekcha' }).focus();
+    await userEvent.keyboard('{ArrowLeft}');
+    expect(screen.getByRole('radio', { name: 'English' })).toHaveFocus();
+  });
+
+  it.each([{ altKey: true }, { ctrlKey: true }, { shiftKey: true }, { metaKey: true }])(
+    'leaves an arrow with a modifier (%o) to the system',
+    (modifier) => {
+      const onValueChange = renderSegmented(languages, 'uz');
+      expect(fireEvent.keyDown(screen.getByRole('radiogroup'), { key: 'ArrowLeft', ...modifier })).toBe(true);
+      expect(onValueChange).not.toHaveBeenCalled();
+    },
+  );
+
   it('leaves other keys alone and selects by click', async () => {
     const onValueChange = renderSegmented(languages, 'uz');
-    expect(fireEvent.keyDown(screen.getByRole('radiogroup'), { key: 'ArrowDown' })).toBe(true);
+    expect(fireEvent.keyDown(screen.getByRole('radiogroup'), { key: 'Home' })).toBe(true);
     await userEvent.click(screen.getByRole('radio', { name: 'English' }));
     expect(onValueChange).toHaveBeenCalledExactlyOnceWith('en');
   });

@@ -1,5 +1,5 @@
 import { motion } from 'motion/react';
-import { useId, type ComponentPropsWithoutRef, type KeyboardEvent, type ReactNode } from 'react';
+import { useId, useRef, type ComponentPropsWithoutRef, type KeyboardEvent, type ReactNode } from 'react';
 import { joinClasses } from '../lib/joinClasses';
 import { transitions } from '../visuals/motionPresets';
 import './Segmented.css';
@@ -19,7 +19,14 @@ export interface SegmentedProps<T extends string>
   block?: boolean;
 }
 
-const steps: Record<string, 1 | -1> = { ArrowRight: 1, ArrowLeft: -1 };
+// As in every radio group: down and right go on, up and left go back.
+const steps: Record<string, 1 | -1> = { ArrowRight: 1, ArrowDown: 1, ArrowLeft: -1, ArrowUp: -1 };
+
+/** A bare arrow; with a modifier the key belongs to the system or the browser (Alt+Left goes back). */
+function arrowStep(event: KeyboardEvent): 1 | -1 | undefined {
+  if (event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return undefined;
+  return steps[event.key];
+}
 
 /** The value an arrow key moves to: the next or previous enabled option, around both ends. */
 export function steppedValue<T extends string>(
@@ -46,15 +53,19 @@ export function Segmented<T extends string>({
   ...rest
 }: SegmentedProps<T>) {
   const thumbId = useId();
+  const items = useRef(new Map<T, HTMLButtonElement>());
 
+  // Focus goes with the choice: the newly chosen item is the group's one stop in the Tab order.
   const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
     callerKeyDown?.(event);
     if (event.defaultPrevented) return;
-    const step = steps[event.key];
+    const step = arrowStep(event);
     if (!step) return;
     event.preventDefault();
     const next = steppedValue(options, value, step);
-    if (next !== undefined) onValueChange?.(next);
+    if (next === undefined) return;
+    items.current.get(next)?.focus();
+    onValueChange?.(next);
   };
 
   return (
@@ -69,6 +80,10 @@ export function Segmented<T extends string>({
         return (
           <button
             key={option.value}
+            ref={(element) => {
+              if (element) items.current.set(option.value, element);
+              else items.current.delete(option.value);
+            }}
             type="button"
             role="radio"
             aria-checked={selected}

@@ -60,6 +60,13 @@ if ! compgen -G "$WEBVIEW2_SDK/microsoft.web.webview2/*/build/native/include/Web
     dotnet restore tools/webview2-sdk/webview2-sdk.csproj --packages "$WEBVIEW2_SDK"
 fi
 
+# PowerShell, as a .NET tool, to parse-check the script a person runs on Windows
+# (tools/windows-check.ps1); the Windows build's tests look for it in ~/.dotnet/tools.
+if ! command -v pwsh >/dev/null && [ ! -x "$HOME/.dotnet/tools/pwsh" ]; then
+  DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_NOLOGO=1 \
+    dotnet tool install --global PowerShell --version 7.6.9
+fi
+
 # The Brotli decoder for the Windows build: Debian ships it for Linux only, so its Debian source
 # package is unpacked here and compiled by the cross build. A private source list keeps the
 # machine's own apt configuration untouched.

@@ -12,6 +12,7 @@
 #include "core/support_log.h"
 
 #ifdef _WIN32
+#include "platform/win32/system_library.h"
 #include "platform/win32/win32_platform.h"
 #else
 #include "platform/posix/child_process.h"
@@ -56,7 +57,10 @@ int direct_handover(nyxol::platform::Platform& platform, const nyxol::core::Payl
 }  // namespace
 
 int main() {
-#ifndef _WIN32
+#ifdef _WIN32
+  // Before anything can load a library by name: never from the setup's own folder.
+  nyxol::win32::restrict_library_search();
+#else
   nyxol::posix::restore_default_child_signal();
 #endif
   for (std::string_view name : webview_variables) NativePlatform::remove_environment_variable(name);

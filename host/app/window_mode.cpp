@@ -91,6 +91,20 @@ void recover_from_content_crash(ContentCrashPolicy& policy, core::Context& conte
   }
 }
 
+// When the window was created, for the support log's note of when the page was ready: on a real
+// machine that shows whether the page paints while the window is not yet seen.
+struct WindowClock {
+  std::optional<std::chrono::steady_clock::time_point> created;
+};
+
+void note_page_ready(const WindowClock& clock, core::SupportLog* log) {
+  if (!clock.created) return;
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - *clock.created);
+  log_line(log, "the page was ready " + std::to_string(waited.count()) +
+                    " ms after the window was created");
+}
+
 shell::Reply to_reply(const core::Answer& answer) {
   return answer.ok() ? shell::Reply::value(answer.text) : shell::Reply::rejection(answer.text);
 }
@@ -106,7 +120,8 @@ void start_show_timer(platform::Platform& platform, shell::Shell& shell) {
 }
 
 // Called once when the event loop is ready.
-Status start_up(core::Context& context, shell::Shell& shell, const std::string& installer_args) {
+Status start_up(core::Context& context, shell::Shell& shell, const std::string& installer_args,
+                WindowClock& window_clock) {
   const core::Setup& setup = context.setup;
   const WindowPlan plan =
       plan_window(setup.update, setup.existing.has_value(), shell.primary_monitor());
@@ -114,6 +129,7 @@ Status start_up(core::Context& context, shell::Shell& shell, const std::string& 
   // The update run starts before the window exists.
   if (setup.update) core::start_update_run(context, installer_args);
 
+  window_clock.created = std::chrono::steady_clock::now();
   Status created = shell.create_window(shell::WindowConfig{
       .label = std::string(window_label),
       .title = std::string(core::product_name),
@@ -148,12 +164,15 @@ void run_window_mode(platform::Platform& platform, const core::Payload& payload,
   ShellHost host(*shell);
   core::Context context{setup, platform, host, payload, &log};
 
-  shell->set_command_router(
-      [&context](std::string_view command, const json::Value& args, shell::Responder respond) {
-        core::invoke_command(
-            context, command, args,
-            [respond = std::move(respond)](core::Answer answer) { respond(to_reply(answer)); });
-      });
+  WindowClock window_clock;
+  shell->set_command_router([&context, &window_clock](std::string_view command,
+                                                      const json::Value& args,
+                                                      shell::Responder respond) {
+    if (command == core::page_ready_command) note_page_ready(window_clock, context.log);
+    core::invoke_command(
+        context, command, args,
+        [respond = std::move(respond)](core::Answer answer) { respond(to_reply(answer)); });
+  });
   // A close request during a run hides the window; the end of the run then ends the setup.
   shell->set_close_handler([&setup, &shell = *shell] {
     if (setup.request_close()) return true;
@@ -166,7 +185,7 @@ void run_window_mode(platform::Platform& platform, const core::Payload& payload,
       [&] { recover_from_content_crash(crash_policy, context, *shell); });
 
   const std::optional<int> exit_code =
-      shell->run([&] { return start_up(context, *shell, installer_args); });
+      shell->run([&] { return start_up(context, *shell, installer_args, window_clock); });
   if (!exit_code) return;  // the window could not be created: the caller hands over
 
   log.write("setup exit code " + std::to_string(*exit_code));

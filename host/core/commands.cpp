@@ -8,7 +8,7 @@ namespace {
 
 const std::vector<CommandSpec> table{
     {"setup_info", {}, setup_info},
-    {"setup_ready", {}, setup_ready},
+    {page_ready_command, {}, setup_ready},
     {"setup_free_space", {{"dir", ArgType::string}}, setup_free_space},
     {"setup_pick_dir", {{"current", ArgType::string}}, setup_pick_dir},
     {"setup_install", {{"options", ArgType::install_options}}, setup_install},

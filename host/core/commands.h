@@ -41,6 +41,9 @@ struct CommandSpec {
   void (*handler)(Context& context, const json::Value& args, AnswerCallback done);
 };
 
+// The page's word that it has painted its first frame, which shows the window.
+inline constexpr std::string_view page_ready_command = "setup_ready";
+
 std::span<const CommandSpec> command_table();
 const CommandSpec* find_command(std::string_view name);
 

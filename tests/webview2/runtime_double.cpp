@@ -5,11 +5,19 @@
 // table starts as a stub that stops the process with the slot's number, and only the methods the
 // shell is expected to call are filled in, so an unexpected call can never pass unnoticed.
 //
+// The double plays the runtime version of the folder it lies in (<version>\EBWebView\x64\): it has
+// the interfaces that version has, judged by the version's build number, which is also the SDK
+// build that introduced each interface. So one library, copied into several version folders,
+// plays an old runtime and a current one.
+//
 // Set NYXOL_RUNTIME_DOUBLE_LOG to a file to get the log there too, and NYXOL_RUNTIME_DOUBLE_SCRIPT
 // to steps (one per line) that play the page once it has loaded, one every 200 ms:
 //   post <text>    the page posts <text>
 //   close          the window gets a close request
 //   visible        logs "visible 1" or "visible 0" for the window
+//   fail <kind>    a process of the runtime fails (a COREWEBVIEW2_PROCESS_FAILED_KIND)
+// NYXOL_RUNTIME_DOUBLE_STALL set to "environment" or "controller" makes the double never complete
+// the creation of that object, as reports describe the runtime doing.
 #define CINTERFACE
 #define COBJMACROS
 #define NYXOL_RUNTIME_DOUBLE
@@ -155,6 +163,48 @@ State& state_of(Interface* self) {
 
 struct Stateless {};
 
+// ---- the runtime played -----------------------------------------------------------------
+
+// The build number (third part) of the version folder this library lies in; 0 when it names none.
+unsigned runtime_build() {
+  static const unsigned build = [] {
+    HMODULE self = nullptr;
+    GetModuleHandleExW(
+        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+        reinterpret_cast<LPCWSTR>(&runtime_build), &self);
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(self, path, MAX_PATH);
+    std::wstring folder = path;
+    for (int up = 0; up < 3; ++up) folder.resize(folder.find_last_of(L"\\/"));
+    const std::string version = narrow(folder.substr(folder.find_last_of(L"\\/") + 1).c_str());
+    unsigned parts[4] = {};
+    return std::sscanf(version.c_str(), "%u.%u.%u.%u", &parts[0], &parts[1], &parts[2],
+                       &parts[3]) == 4
+               ? parts[2]
+               : 0u;
+  }();
+  return build;
+}
+
+// An interface of a later SDK, with the SDK build that introduced it.
+struct LaterInterface {
+  const IID* iid;
+  unsigned since_build;
+};
+
+template <std::size_t Count>
+bool runtime_has(const LaterInterface (&interfaces)[Count], REFIID iid) {
+  for (const LaterInterface& later : interfaces) {
+    if (IsEqualIID(iid, *later.iid)) return runtime_build() >= later.since_build;
+  }
+  return false;
+}
+
+std::string stalled_step() {
+  const char* stall = std::getenv("NYXOL_RUNTIME_DOUBLE_STALL");
+  return stall ? stall : "";
+}
+
 // ---- the double's world ------------------------------------------------------------------
 
 struct Handlers {
@@ -164,6 +214,8 @@ struct Handlers {
   ICoreWebView2NewWindowRequestedEventHandler* new_window = nullptr;
   ICoreWebView2WebMessageReceivedEventHandler* message = nullptr;
   ICoreWebView2ProcessFailedEventHandler* process_failed = nullptr;
+  ICoreWebView2PermissionRequestedEventHandler* permission = nullptr;
+  ICoreWebView2DownloadStartingEventHandler* download = nullptr;
 };
 
 struct World {
@@ -355,6 +407,60 @@ const ICoreWebView2ProcessFailedEventArgsVtbl failed_args_table = [] {
   return table;
 }();
 
+struct DownloadArgsState {
+  BOOL cancel = FALSE;
+  BOOL handled = FALSE;
+};
+HRESULT STDMETHODCALLTYPE download_put_cancel(ICoreWebView2DownloadStartingEventArgs* self,
+                                              BOOL cancel) {
+  state_of<ICoreWebView2DownloadStartingEventArgs, DownloadArgsState>(self).cancel = cancel;
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE download_put_handled(ICoreWebView2DownloadStartingEventArgs* self,
+                                               BOOL handled) {
+  state_of<ICoreWebView2DownloadStartingEventArgs, DownloadArgsState>(self).handled = handled;
+  return S_OK;
+}
+const ICoreWebView2DownloadStartingEventArgsVtbl download_args_table = [] {
+  auto table = unknown_table<ICoreWebView2DownloadStartingEventArgsVtbl,
+                             ICoreWebView2DownloadStartingEventArgs,
+                             &IID_ICoreWebView2DownloadStartingEventArgs>();
+  table.put_Cancel = &download_put_cancel;
+  table.put_Handled = &download_put_handled;
+  return table;
+}();
+
+struct PermissionArgsState {
+  COREWEBVIEW2_PERMISSION_KIND kind{};
+  std::wstring uri;
+  int state = -1;  // not answered
+};
+HRESULT STDMETHODCALLTYPE permission_get_kind(ICoreWebView2PermissionRequestedEventArgs* self,
+                                              COREWEBVIEW2_PERMISSION_KIND* kind) {
+  *kind = state_of<ICoreWebView2PermissionRequestedEventArgs, PermissionArgsState>(self).kind;
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE permission_get_uri(ICoreWebView2PermissionRequestedEventArgs* self,
+                                             LPWSTR* uri) {
+  *uri =
+      co_string(state_of<ICoreWebView2PermissionRequestedEventArgs, PermissionArgsState>(self).uri);
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE permission_put_state(ICoreWebView2PermissionRequestedEventArgs* self,
+                                               COREWEBVIEW2_PERMISSION_STATE state) {
+  state_of<ICoreWebView2PermissionRequestedEventArgs, PermissionArgsState>(self).state = state;
+  return S_OK;
+}
+const ICoreWebView2PermissionRequestedEventArgsVtbl permission_args_table = [] {
+  auto table = unknown_table<ICoreWebView2PermissionRequestedEventArgsVtbl,
+                             ICoreWebView2PermissionRequestedEventArgs,
+                             &IID_ICoreWebView2PermissionRequestedEventArgs>();
+  table.get_PermissionKind = &permission_get_kind;
+  table.get_Uri = &permission_get_uri;
+  table.put_State = &permission_put_state;
+  return table;
+}();
+
 // ---- playing the page ------------------------------------------------------------------
 
 bool matches_filter(const std::wstring& uri) {
@@ -418,6 +524,13 @@ void load(const std::wstring& uri) {
   }
 }
 
+void fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
+  if (!world.handlers.process_failed) return;
+  auto* args = make<ICoreWebView2ProcessFailedEventArgs>(
+      failed_args_table, "ProcessFailedEventArgs", FailedArgsState{kind});
+  world.handlers.process_failed->lpVtbl->Invoke(world.handlers.process_failed, world.view, args);
+}
+
 void run_script_step() {
   if (world.script.empty()) {
     KillTimer(world.control, script_timer);
@@ -432,25 +545,66 @@ void run_script_step() {
     PostMessageW(world.parent, WM_CLOSE, 0, 0);
   } else if (step == "visible") {
     record(std::string("visible ") + (IsWindowVisible(world.parent) ? "1" : "0"));
+  } else if (step.starts_with("fail ")) {
+    fail_process(static_cast<COREWEBVIEW2_PROCESS_FAILED_KIND>(std::atoi(step.c_str() + 5)));
   }
 }
 
 // ---- the web view ----------------------------------------------------------------------
 
-HRESULT STDMETHODCALLTYPE settings_query(ICoreWebView2Settings* self, REFIID iid, void** object) {
-  // The runtime this double plays is older than the caption-region support.
-  if (IsEqualIID(iid, IID_ICoreWebView2Settings9)) record("QueryInterface Settings9");
-  return query<ICoreWebView2Settings, &IID_ICoreWebView2Settings>(self, iid, object);
+// Every setting of the kind the shell turns on or off, through the latest settings interface.
+#define NYXOL_DOUBLE_SETTINGS(X)      \
+  X(IsScriptEnabled)                  \
+  X(IsWebMessageEnabled)              \
+  X(AreDefaultScriptDialogsEnabled)   \
+  X(IsStatusBarEnabled)               \
+  X(AreDevToolsEnabled)               \
+  X(AreDefaultContextMenusEnabled)    \
+  X(AreHostObjectsAllowed)            \
+  X(IsZoomControlEnabled)             \
+  X(IsBuiltInErrorPageEnabled)        \
+  X(AreBrowserAcceleratorKeysEnabled) \
+  X(IsPasswordAutosaveEnabled)        \
+  X(IsGeneralAutofillEnabled)         \
+  X(IsPinchZoomEnabled)               \
+  X(IsSwipeNavigationEnabled)         \
+  X(IsReputationCheckingRequired)     \
+  X(IsNonClientRegionSupportEnabled)
+
+#define NYXOL_DOUBLE_RECORDED_SETTING(name)                                            \
+  HRESULT STDMETHODCALLTYPE settings_put_##name(ICoreWebView2Settings9*, BOOL value) { \
+    record("Settings put_" #name " " + std::to_string(value));                         \
+    return S_OK;                                                                       \
+  }
+NYXOL_DOUBLE_SETTINGS(NYXOL_DOUBLE_RECORDED_SETTING)
+
+const LaterInterface later_settings[] = {
+    {&IID_ICoreWebView2Settings2, 864},  {&IID_ICoreWebView2Settings3, 864},
+    {&IID_ICoreWebView2Settings4, 864},  {&IID_ICoreWebView2Settings5, 902},
+    {&IID_ICoreWebView2Settings6, 992},  {&IID_ICoreWebView2Settings7, 1264},
+    {&IID_ICoreWebView2Settings8, 1661}, {&IID_ICoreWebView2Settings9, 2420},
+};
+
+HRESULT STDMETHODCALLTYPE settings_query(ICoreWebView2Settings9* self, REFIID iid, void** object) {
+  if (runtime_has(later_settings, iid)) {
+    *object = self;
+    add_ref(self);
+    return S_OK;
+  }
+  return query<ICoreWebView2Settings9, &IID_ICoreWebView2Settings>(self, iid, object);
 }
-const ICoreWebView2SettingsVtbl settings_table = [] {
-  auto table =
-      unknown_table<ICoreWebView2SettingsVtbl, ICoreWebView2Settings, &IID_ICoreWebView2Settings>();
+const ICoreWebView2Settings9Vtbl settings_table = [] {
+  auto table = unknown_table<ICoreWebView2Settings9Vtbl, ICoreWebView2Settings9,
+                             &IID_ICoreWebView2Settings>();
   table.QueryInterface = &settings_query;
+#define NYXOL_DOUBLE_FILL_SETTING(name) table.put_##name = &settings_put_##name;
+  NYXOL_DOUBLE_SETTINGS(NYXOL_DOUBLE_FILL_SETTING)
   return table;
 }();
 
 HRESULT STDMETHODCALLTYPE view_get_settings(ICoreWebView2*, ICoreWebView2Settings** settings) {
-  *settings = make<ICoreWebView2Settings>(settings_table, "ICoreWebView2Settings", Stateless{});
+  *settings = reinterpret_cast<ICoreWebView2Settings*>(
+      make<ICoreWebView2Settings9>(settings_table, "ICoreWebView2Settings", Stateless{}));
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE view_get_source(ICoreWebView2*, LPWSTR* uri) {
@@ -526,6 +680,38 @@ const ICoreWebView2Vtbl view_table = [] {
       &view_add_handler<ICoreWebView2WebMessageReceivedEventHandler, &Handlers::message>;
   table.add_ProcessFailed =
       &view_add_handler<ICoreWebView2ProcessFailedEventHandler, &Handlers::process_failed>;
+  table.add_PermissionRequested =
+      &view_add_handler<ICoreWebView2PermissionRequestedEventHandler, &Handlers::permission>;
+  return table;
+}();
+
+// Downloads came with the fourth version of the web view; its table begins with the first's.
+const LaterInterface later_views[] = {
+    {&IID_ICoreWebView2_2, 902},
+    {&IID_ICoreWebView2_3, 902},
+    {&IID_ICoreWebView2_4, 902},
+};
+HRESULT STDMETHODCALLTYPE view_query(ICoreWebView2_4* self, REFIID iid, void** object) {
+  if (runtime_has(later_views, iid)) {
+    *object = self;
+    add_ref(self);
+    return S_OK;
+  }
+  return query<ICoreWebView2_4, &IID_ICoreWebView2>(self, iid, object);
+}
+HRESULT STDMETHODCALLTYPE view_add_download(ICoreWebView2_4*,
+                                            ICoreWebView2DownloadStartingEventHandler* handler,
+                                            EventRegistrationToken* token) {
+  handler->lpVtbl->AddRef(handler);
+  world.handlers.download = handler;
+  token->value = reinterpret_cast<INT64>(handler);
+  return S_OK;
+}
+const ICoreWebView2_4Vtbl view4_table = [] {
+  auto table = failing_table<ICoreWebView2_4Vtbl>();
+  std::memcpy(&table, &view_table, sizeof view_table);
+  table.QueryInterface = &view_query;
+  table.add_DownloadStarting = &view_add_download;
   return table;
 }();
 
@@ -582,11 +768,16 @@ environment_create_controller(ICoreWebView2Environment*, HWND parent,
   char class_name[64] = {};
   GetClassNameA(parent, class_name, sizeof class_name);
   record(std::string("CreateCoreWebView2Controller ") + class_name);
+  if (stalled_step() == "controller") {
+    handler->lpVtbl->AddRef(handler);  // held, and never called
+    return S_OK;
+  }
   world.parent = parent;
   world.handlers = {};
   world.filters.clear();
   world.page_loaded = false;
-  world.view = make<ICoreWebView2>(view_table, "ICoreWebView2", Stateless{});
+  world.view = reinterpret_cast<ICoreWebView2*>(
+      make<ICoreWebView2_4>(view4_table, "ICoreWebView2", Stateless{}));
   auto* controller =
       make<ICoreWebView2Controller2>(controller_table, "ICoreWebView2Controller2", Stateless{});
   return handler->lpVtbl->Invoke(handler, S_OK,
@@ -660,6 +851,10 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE CreateWebViewEnvironment
                                   nullptr, control_class.hInstance, nullptr);
     world.script = script_from_environment();
   }
+  if (stalled_step() == "environment") {
+    handler->lpVtbl->AddRef(handler);  // held, and never called
+    return S_OK;
+  }
   world.environment =
       make<ICoreWebView2Environment>(environment_table, "ICoreWebView2Environment", Stateless{});
   return handler->lpVtbl->Invoke(handler, S_OK, world.environment);
@@ -732,11 +927,31 @@ int runtime_double_request(const char* uri, char* headers, int headers_capacity,
 }
 
 void runtime_double_fail_process(int kind) {
+  on_double_thread([&] { fail_process(static_cast<COREWEBVIEW2_PROCESS_FAILED_KIND>(kind)); });
+}
+
+int runtime_double_download() {
+  int result = -1;
   on_double_thread([&] {
-    if (!world.handlers.process_failed) return;
-    auto* args = make<ICoreWebView2ProcessFailedEventArgs>(
-        failed_args_table, "ProcessFailedEventArgs",
-        FailedArgsState{static_cast<COREWEBVIEW2_PROCESS_FAILED_KIND>(kind)});
-    world.handlers.process_failed->lpVtbl->Invoke(world.handlers.process_failed, world.view, args);
+    if (!world.handlers.download) return;
+    auto* args = make<ICoreWebView2DownloadStartingEventArgs>(
+        download_args_table, "DownloadStartingEventArgs", DownloadArgsState{});
+    world.handlers.download->lpVtbl->Invoke(world.handlers.download, world.view, args);
+    const auto& state = state_of<ICoreWebView2DownloadStartingEventArgs, DownloadArgsState>(args);
+    result = state.cancel ? 1 : 0;
   });
+  return result;
+}
+
+int runtime_double_permission(int kind, const char* uri) {
+  int state = -1;
+  on_double_thread([&] {
+    if (!world.handlers.permission) return;
+    auto* args = make<ICoreWebView2PermissionRequestedEventArgs>(
+        permission_args_table, "PermissionRequestedEventArgs",
+        PermissionArgsState{static_cast<COREWEBVIEW2_PERMISSION_KIND>(kind), widen(uri)});
+    world.handlers.permission->lpVtbl->Invoke(world.handlers.permission, world.view, args);
+    state = state_of<ICoreWebView2PermissionRequestedEventArgs, PermissionArgsState>(args).state;
+  });
+  return state;
 }

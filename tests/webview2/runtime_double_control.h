@@ -29,3 +29,8 @@ NYXOL_DOUBLE_API int runtime_double_request(const char* uri, char* headers, int 
                                             unsigned char* body, int body_capacity, int* body_size);
 // A process of the runtime fails, of the given COREWEBVIEW2_PROCESS_FAILED_KIND.
 NYXOL_DOUBLE_API void runtime_double_fail_process(int kind);
+// The page starts a download: 1 when the shell cancelled it, 0 when not, -1 without a handler.
+NYXOL_DOUBLE_API int runtime_double_download(void);
+// The document at `uri` asks for a permission of the given COREWEBVIEW2_PERMISSION_KIND: the
+// COREWEBVIEW2_PERMISSION_STATE the shell answered, or -1 without a handler or an answer.
+NYXOL_DOUBLE_API int runtime_double_permission(int kind, const char* uri);

@@ -23,10 +23,12 @@ inline std::wstring client_state_key(const wchar_t* channel) {
   return std::wstring(L"SOFTWARE\\Microsoft\\EdgeUpdate\\ClientState\\") + channel;
 }
 
-// Where the update client records the install folder: the 32-bit view, as it is a 32-bit program.
-inline void register_runtime(const wchar_t* channel, const std::string& folder) {
+// Where the update client records the install folder: the 32-bit view, as it is a 32-bit program;
+// under HKEY_CURRENT_USER for a runtime installed for the user, HKEY_LOCAL_MACHINE for all users.
+inline void register_runtime(const wchar_t* channel, const std::string& folder,
+                             HKEY root = HKEY_CURRENT_USER) {
   HKEY key = nullptr;
-  RegCreateKeyExW(HKEY_CURRENT_USER, client_state_key(channel).c_str(), 0, nullptr, 0,
+  RegCreateKeyExW(root, client_state_key(channel).c_str(), 0, nullptr, 0,
                   KEY_WRITE | KEY_WOW64_32KEY, nullptr, &key, nullptr);
   const std::wstring value = win32::to_wide(folder);
   RegSetValueExW(key, L"EBWebView", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
@@ -48,8 +50,10 @@ inline void register_presence(const std::string& version) {
 }
 
 inline void forget_runtimes() {
-  for (const wchar_t* channel : {stable_channel, beta_channel}) {
-    RegDeleteKeyExW(HKEY_CURRENT_USER, client_state_key(channel).c_str(), KEY_WOW64_32KEY, 0);
+  for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+    for (const wchar_t* channel : {stable_channel, beta_channel}) {
+      RegDeleteKeyExW(root, client_state_key(channel).c_str(), KEY_WOW64_32KEY, 0);
+    }
   }
   RegDeleteKeyW(
       HKEY_CURRENT_USER,

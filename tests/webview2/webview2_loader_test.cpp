@@ -2,7 +2,10 @@
 // the folder's name, and the library in it.
 #include <gtest/gtest.h>
 
+#include <objbase.h>
+
 #include <optional>
+#include <thread>
 
 #include "runtime_registration.h"
 #include "shell/webview2/webview2.loader.h"
@@ -10,7 +13,9 @@
 namespace nyxol::webview2_test {
 namespace {
 
+using shell::webview2::enter_single_threaded_apartment;
 using shell::webview2::find_installed_runtime;
+using shell::webview2::InstalledRuntime;
 using shell::webview2::parse_runtime_version;
 using shell::webview2::RuntimeLibrary;
 using shell::webview2::RuntimeVersion;
@@ -62,6 +67,70 @@ TEST_F(RuntimeLookupTest, FindsTheFirstUsableRuntimeByChannel) {
     EXPECT_EQ(win32::to_utf8(runtime->library),
               *c.found + "\\EBWebView\\x64\\EmbeddedBrowserWebView.dll");
     EXPECT_TRUE(RuntimeLibrary::load(*runtime).has_value()) << "the entry point was not found";
+  }
+}
+
+TEST_F(RuntimeLookupTest, WithinAChannelTheUsersOwnRuntimeComesBeforeTheMachines) {
+  const std::string current = runtime_folder(NYXOL_CURRENT_RUNTIME);
+  const std::string captions = runtime_folder(NYXOL_CAPTIONS_RUNTIME);
+  const std::string old = runtime_folder(NYXOL_OLD_RUNTIME);
+  struct Case {
+    const char* what;
+    std::string user, machine, found;
+  };
+  const Case cases[] = {
+      {"both usable: the user's", current, captions, current},
+      {"both usable, the machine's newer: still the user's", captions, current, captions},
+      {"the user's too old: the machine's", old, current, current},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    forget_runtimes();
+    register_runtime(stable_channel, c.user, HKEY_CURRENT_USER);
+    register_runtime(stable_channel, c.machine, HKEY_LOCAL_MACHINE);
+    auto runtime = find_installed_runtime();
+    ASSERT_TRUE(runtime);
+    EXPECT_EQ(win32::to_utf8(runtime->library),
+              c.found + "\\EBWebView\\x64\\EmbeddedBrowserWebView.dll");
+  }
+}
+
+TEST(RuntimeLibraryTest, IsLoadedByItsFullPathOnly) {
+  const std::string folder = runtime_folder(NYXOL_CURRENT_RUNTIME);
+  const std::wstring below = L"EBWebView\\x64\\EmbeddedBrowserWebView.dll";
+  const auto version = *parse_runtime_version(NYXOL_CURRENT_RUNTIME);
+  EXPECT_TRUE(
+      RuntimeLibrary::load(InstalledRuntime{win32::to_wide(folder) + L"\\" + below, version}));
+  // A relative path would be found from the current folder (which a shortcut or another program
+  // chooses), or from the setup's own.
+  wchar_t previous[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, previous);
+  SetCurrentDirectoryW(win32::to_wide(folder).c_str());
+  EXPECT_FALSE(RuntimeLibrary::load(InstalledRuntime{below, version}));
+  SetCurrentDirectoryW(previous);
+}
+
+// The web view needs a single-threaded apartment; a thread that COM already made part of the
+// multithreaded one (RPC_E_CHANGED_MODE) cannot host it.
+TEST(ApartmentTest, OnlyASingleThreadedApartmentWillDo) {
+  struct Case {
+    const char* what;
+    std::optional<DWORD> joined_before;  // COINIT_* the thread was initialised with
+    bool usable;
+  };
+  const Case cases[] = {
+      {"a thread new to COM", std::nullopt, true},
+      {"a single-threaded apartment already", COINIT_APARTMENTTHREADED, true},
+      {"the multithreaded apartment", COINIT_MULTITHREADED, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool usable = !c.usable;
+    std::thread([&] {
+      if (c.joined_before) CoInitializeEx(nullptr, *c.joined_before);
+      usable = enter_single_threaded_apartment();
+    }).join();
+    EXPECT_EQ(usable, c.usable);
   }
 }
 

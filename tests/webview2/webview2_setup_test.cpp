@@ -38,6 +38,7 @@ class WebView2SetupTest : public ::testing::Test {
   fs::path record_file() const { return sandbox / "record.txt"; }
   fs::path log_file() const { return sandbox / "runtime.log"; }
   std::string runtime_log() const { return read_file(log_file()); }
+  std::string support_log() const { return read_file(sandbox / "NyxolLauncherSetup.log"); }
   std::unique_ptr<platform::ChildProcess> start(const std::string& tail) {
     const std::string program = native_path(handover::probe_setup);
     auto child =
@@ -81,11 +82,15 @@ TEST_F(WebView2SetupTest, WithoutAUsableRuntimeThePayloadsWizardTakesOver) {
 TEST_F(WebView2SetupTest, TheRealPageLoadsAndACallFromItEndsTheSetupWithItsCode) {
   register_runtime(stable_channel, runtime_folder(NYXOL_CURRENT_RUNTIME));
   environment.set("NYXOL_RUNTIME_DOUBLE_SCRIPT",
-                  R"(post {"id":1,"cmd":"setup_exit","args":{"code":3}})");
+                  "post {\"id\":1,\"cmd\":\"setup_ready\",\"args\":{}}\n"
+                  "post {\"id\":2,\"cmd\":\"setup_exit\",\"args\":{\"code\":3}}");
   auto setup = start("");
   ASSERT_TRUE(setup);
   EXPECT_EQ(setup->wait(), 3);
   EXPECT_FALSE(fs::exists(record_file())) << "the payload ran";
+  // Whether the page paints in a window the user does not see yet shows on a real machine here.
+  EXPECT_NE(support_log().find(" ms after the window was created"), std::string::npos)
+      << support_log();
   const std::string log = runtime_log();
   EXPECT_NE(log.find("folder=" + native_path(sandbox.string()) + "\\NyxolLauncherSetup-webview "),
             std::string::npos)
@@ -130,6 +135,41 @@ TEST_F(WebView2SetupTest, ACloseDuringAnUpdateRunHidesTheWindowAndTheRunsEndEnds
 
   std::ofstream(hold) << "go";
   EXPECT_EQ(setup->wait(), 4);
+}
+
+// The crash policy of window mode (app/content_crash.h) through the Windows shell: a first
+// renderer exit loads the page again; a second within the policy's window, with nothing run yet,
+// hands the job to the payload installer's wizard.
+TEST_F(WebView2SetupTest, TwoRendererExitsInQuickSuccessionHandTheJobToTheWizard) {
+  register_runtime(stable_channel, runtime_folder(NYXOL_CURRENT_RUNTIME));
+  // COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED, twice, 200 ms apart.
+  environment.set("NYXOL_RUNTIME_DOUBLE_SCRIPT", "fail 1\nfail 1\n");
+  auto setup = start("/EXIT=6");
+  ASSERT_TRUE(setup);
+  EXPECT_EQ(setup->wait(), 6);
+  EXPECT_EQ(handover::read_record(record_file())["arguments"], "/EXIT=6") << "no hand-over";
+  const std::string log = runtime_log();
+  const std::string page = "Navigate https://setup.nyxol.invalid/setup.html\n";
+  const std::size_t first_exit = log.find("step fail 1");
+  const std::size_t reload = log.find(page, first_exit);
+  ASSERT_NE(first_exit, std::string::npos) << log;
+  EXPECT_LT(reload, log.find("step fail 1", first_exit + 1)) << "no reload after the first\n"
+                                                             << log;
+  EXPECT_EQ(log.find(page, reload + 1), std::string::npos) << "a reload after the second\n" << log;
+}
+
+TEST_F(WebView2SetupTest, ARuntimeThatNeverAnswersHandsTheJobToTheWizardAfterTheDeadline) {
+  register_runtime(stable_channel, runtime_folder(NYXOL_CURRENT_RUNTIME));
+  for (const char* stalled : {"environment", "controller"}) {
+    SCOPED_TRACE(stalled);
+    fs::remove(record_file());
+    environment.set("NYXOL_RUNTIME_DOUBLE_STALL", stalled);
+    auto setup = start("/EXIT=6");
+    ASSERT_TRUE(setup);
+    EXPECT_EQ(setup->wait(), 6);
+    EXPECT_EQ(handover::read_record(record_file())["arguments"], "/EXIT=6") << "no hand-over";
+    EXPECT_NE(support_log().find("did not answer within"), std::string::npos) << support_log();
+  }
 }
 
 }  // namespace

@@ -1,180 +1,34 @@
 // The WebView2 shell under Wine, with the test double of the runtime's library registered where
 // the shell's loader looks: a real Win32 window on a private display, the shell's real event
 // loop, and the double recording what the shell asks of the runtime while playing the page.
-// What the double cannot prove: rendering, a real drag, DPI changes and the runtime's own
-// behaviour with caption regions.
-#include <gtest/gtest.h>
-
-#include <atomic>
-#include <chrono>
-#include <functional>
-#include <mutex>
-#include <thread>
-
-#include "assets/page/embedded_page.h"
-#include "runtime_double_control.h"
-#include "runtime_registration.h"
-#include "shell/shell.h"
+// What the double cannot prove: rendering, the cloak (Wine draws a cloaked window like any
+// other), DPI changes and the runtime's own behaviour with caption regions.
+#include "shell/webview2/webview2.webview.h"
+#include "shell_fixture.h"
 
 namespace nyxol::webview2_test {
 namespace {
 
-using namespace std::chrono_literals;
-
-constexpr const char* page_origin_text = "https://setup.nyxol.invalid/";
-constexpr const wchar_t* window_class_name = L"NyxolSetupWindow";
-
-// Waits, without a time limit worth asserting, until `condition` holds; false after 20 s.
-bool eventually(const std::function<bool()>& condition) {
-  for (int i = 0; i < 1000; ++i) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(20ms);
+// The web view's visibility as the shell last set it, one digit per change.
+std::string visibility_changes(const std::string& log) {
+  std::string changes;
+  for (std::size_t at = log.find("put_IsVisible "); at != std::string::npos;
+       at = log.find("put_IsVisible ", at + 1)) {
+    changes += log[at + 14];
   }
-  return condition();
+  return changes;
 }
 
-// The double's own calls, found in the library the shell's loader has loaded.
-class Double {
- public:
-  std::string log() const {
-    auto read = function<decltype(&runtime_double_log)>("runtime_double_log");
-    std::string text(read(nullptr, 0) + 1, '\0');
-    text.resize(read(text.data(), static_cast<int>(text.size())));
-    return text.substr(std::min(text.size(), start_));
-  }
-  // From here on, log() shows only what comes after.
-  void mark() { start_ += log().size(); }
-  bool logged(const std::string& line) const {
-    return log().find(line + "\n") != std::string::npos;
-  }
-  bool page_loaded() const {
-    return function<decltype(&runtime_double_page_loaded)>("runtime_double_page_loaded")();
-  }
-  int post(const std::string& text,
-           const std::string& source = page_origin_text + std::string("setup.html")) const {
-    return function<decltype(&runtime_double_post)>("runtime_double_post")(text.c_str(),
-                                                                           source.c_str());
-  }
-  int navigate(const std::string& uri) const {
-    return function<decltype(&runtime_double_navigate)>("runtime_double_navigate")(uri.c_str());
-  }
-  int new_window(const std::string& uri) const {
-    return function<decltype(&runtime_double_new_window)>("runtime_double_new_window")(uri.c_str());
-  }
-  struct Response {
-    int status = 0;
-    std::string headers;
-    std::string body;
-  };
-  Response request(const std::string& uri) const {
-    Response response;
-    std::string headers(8192, '\0');
-    std::string body(1 << 20, '\0');
-    int size = 0;
-    response.status = function<decltype(&runtime_double_request)>("runtime_double_request")(
-        uri.c_str(), headers.data(), static_cast<int>(headers.size()),
-        reinterpret_cast<unsigned char*>(body.data()), static_cast<int>(body.size()), &size);
-    response.headers = headers.c_str();
-    body.resize(std::min<std::size_t>(size, body.size()));
-    response.body = body;
-    return response;
-  }
-  void fail_process(int kind) const {
-    function<decltype(&runtime_double_fail_process)>("runtime_double_fail_process")(kind);
-  }
-
- private:
-  template <class Function>
-  Function function(const char* name) const {
-    HMODULE module = GetModuleHandleW(L"EmbeddedBrowserWebView.dll");
-    auto found = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-    if (!found) throw std::runtime_error(std::string("the runtime double has no ") + name);
-    return found;
-  }
-  std::size_t start_ = 0;
-};
-
-struct RoutedCall {
-  std::string command;
-  std::string args;
-};
-
-class WebView2ShellTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    forget_runtimes();
-    register_runtime(stable_channel, runtime_folder(NYXOL_CURRENT_RUNTIME));
-    shell = shell::Shell::create(shell::AppConfig{
-        .product_name = "NyxolLauncher",
-        .version = "0.5.0",
-        .identifier = "org.halvorn.launcher.setup",
-        .window_icon_rgba = {},
-        .page_files = assets::page_files(),
-        .webview_data_folder = [this] { return std::optional(data_folder); },
-    });
-    ASSERT_TRUE(shell) << "the shell found no runtime";
-    shell->set_command_router(
-        [this](std::string_view command, const json::Value& args, shell::Responder respond) {
-          {
-            std::lock_guard lock(calls_lock);
-            calls.push_back({std::string(command), json::write(args)});
-          }
-          if (router) router(command, std::move(respond));
-        });
-  }
-  void TearDown() override { forget_runtimes(); }
-
-  shell::WindowConfig window_config(double width = 1040, double height = 660) const {
-    return shell::WindowConfig{.label = "main",
-                               .title = "NyxolLauncher",
-                               .page = "setup.html",
-                               .width = width,
-                               .height = height,
-                               .background = {7, 9, 13, 255}};
-  }
-
-  // Runs the shell's loop with the window made; `driver` plays the test from a thread of its own
-  // once the page has loaded, and the loop ends when it returns (with `end_code`) unless it
-  // already ended.
-  std::optional<int> run(const std::function<void()>& driver, int end_code = 0,
-                         std::function<void()> after_create = {}) {
-    std::thread thread;
-    auto code = shell->run([&]() -> Status {
-      Status created = shell->create_window(window_config());
-      if (!created) return created;
-      if (after_create) after_create();
-      thread = std::thread([&] {
-        EXPECT_TRUE(eventually([&] { return runtime.page_loaded(); })) << runtime.log();
-        driver();
-        shell->quit(end_code);
-      });
-      return success();
-    });
-    if (thread.joinable()) thread.join();
-    return code;
-  }
-
-  std::vector<RoutedCall> routed() {
-    std::lock_guard lock(calls_lock);
-    return calls;
-  }
-
-  handover::Sandbox sandbox;
-  std::string data_folder = (sandbox.path() / "NyxolLauncherSetup-webview").string();
-  std::unique_ptr<shell::Shell> shell;
-  std::function<void(std::string_view, shell::Responder)> router;
-  std::mutex calls_lock;
-  std::vector<RoutedCall> calls;
-  Double runtime;
-};
-
-TEST_F(WebView2ShellTest, TheWindowIsMadeHiddenAndCentredWithTheSetupsLook) {
+TEST_F(WebView2ShellTest, TheWindowIsMadeUnseenAndCentredWithTheSetupsLook) {
   runtime.mark();
   HWND window = nullptr;
   const auto code = run([&] {
     window = FindWindowW(window_class_name, nullptr);
     ASSERT_NE(window, nullptr);
-    EXPECT_FALSE(IsWindowVisible(window)) << "the window must start hidden";
+    // Shown to the system, cloaked from the user (which Wine's compositor does not draw, so only
+    // the first half shows here), and without taking the focus.
+    EXPECT_TRUE(IsWindowVisible(window)) << "the web view would not render in a hidden window";
+    EXPECT_NE(GetForegroundWindow(), window);
 
     const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
     EXPECT_TRUE(style & WS_MINIMIZEBOX);
@@ -208,15 +62,25 @@ TEST_F(WebView2ShellTest, TheWindowIsMadeHiddenAndCentredWithTheSetupsLook) {
                &brush);
     EXPECT_EQ(brush.lbColor, RGB(7, 9, 13));
 
-    // Requests from another thread reach the window through the loop.
+    // Requests from another thread reach the window through the loop; the web view counts as
+    // visible exactly while the window can be seen.
     shell->show_window();
     EXPECT_TRUE(eventually([&] { return IsWindowVisible(window) != FALSE; }));
     shell->minimize_window();
     EXPECT_TRUE(eventually([&] { return IsIconic(window) != FALSE; }));
+    EXPECT_TRUE(eventually([&] { return visibility_changes(runtime.log()) == "10"; }))
+        << runtime.log();
     shell->show_window();
     EXPECT_TRUE(eventually([&] { return IsIconic(window) == FALSE; }));
+    EXPECT_TRUE(eventually([&] { return visibility_changes(runtime.log()) == "101"; }))
+        << runtime.log();
     shell->hide_window();
     EXPECT_TRUE(eventually([&] { return IsWindowVisible(window) == FALSE; }));
+    EXPECT_TRUE(eventually([&] { return visibility_changes(runtime.log()) == "1010"; }))
+        << runtime.log();
+    shell->show_window();
+    EXPECT_TRUE(eventually([&] { return visibility_changes(runtime.log()) == "10101"; }))
+        << runtime.log();
     EXPECT_TRUE(shell->window_exists());
   });
   EXPECT_EQ(code, 0);
@@ -329,41 +193,72 @@ TEST_F(WebView2ShellTest, PageCallsReachTheCommandsAndTheirAnswersComeBackAsJson
   EXPECT_EQ(seen[3].args, "{}");
 }
 
-TEST_F(WebView2ShellTest, EventsWaitForThePageAndFollowItThroughFailures) {
+TEST_F(WebView2ShellTest, EventsWaitForThePageAndTheLastOfEachComesAgainAfterAFailure) {
+  // As window mode does on a first failure: the page is loaded again.
+  std::atomic<int> failures{0};
+  shell->set_content_crash_handler([&] {
+    ++failures;
+    shell->reload_page();
+  });
+  const std::string preparing =
+      R"(PostWebMessageAsJson {"event":"setup://progress","payload":{"phase":"preparing","progress":null}})";
+  const std::string copying =
+      R"(PostWebMessageAsJson {"event":"setup://progress","payload":{"phase":"copying","progress":0.5}})";
+  const std::string finished =
+      R"(PostWebMessageAsJson {"event":"setup://finished","payload":{"ok":true,"code":0,"dir":"C:\\Games"}})";
   runtime.mark();
   run(
       [&] {
         // Sent before the page had loaded: delivered once it had.
-        const std::string early =
-            R"(PostWebMessageAsJson {"event":"setup://progress","payload":{"phase":"preparing","progress":null}})";
-        EXPECT_TRUE(eventually([&] { return runtime.logged(early); })) << runtime.log();
-        EXPECT_LT(runtime.log().find("document 200"), runtime.log().find(early));
+        EXPECT_TRUE(eventually([&] { return runtime.logged(preparing); })) << runtime.log();
+        EXPECT_LT(runtime.log().find("document 200"), runtime.log().find(preparing));
+        shell->emit("setup://progress", R"({"phase":"copying","progress":0.5})");
+        shell->emit("setup://finished", R"({"ok":true,"code":0,"dir":"C:\\Games"})");
+        EXPECT_TRUE(eventually([&] { return runtime.logged(finished); })) << runtime.log();
 
-        // A renderer that crashed: the page is loaded again and hears what came meanwhile.
         struct Case {
           const char* what;
           int kind;  // COREWEBVIEW2_PROCESS_FAILED_KIND
           const char* comes_back_with;
         };
         const Case cases[] = {
-            {"renderer exited", 1, "Reload"},
-            {"renderer unresponsive", 2, "Reload"},
+            {"renderer exited", 1, "Navigate https://setup.nyxol.invalid/setup.html"},
             {"browser exited", 0, "CreateEnvironment"},
         };
         for (const Case& c : cases) {
           SCOPED_TRACE(c.what);
+          const int before = failures;
           runtime.mark();
           runtime.fail_process(c.kind);
-          shell->emit("setup://finished", R"({"ok":true,"code":0,"dir":"C:\\Games"})");
-          const std::string finished =
-              R"(PostWebMessageAsJson {"event":"setup://finished","payload":{"ok":true,"code":0,"dir":"C:\\Games"}})";
           EXPECT_TRUE(eventually([&] { return runtime.logged(finished); })) << runtime.log();
           const std::string log = runtime.log();
+          EXPECT_EQ(failures, before + 1);
           EXPECT_NE(log.find(c.comes_back_with), std::string::npos) << log;
-          EXPECT_LT(log.find("document 200"), log.find(finished)) << log;
+          // The page loaded again hears the last event of each channel, and only that.
+          const std::size_t loaded = log.find("document 200");
+          EXPECT_LT(loaded, log.find(copying)) << log;
+          EXPECT_LT(loaded, log.find(finished)) << log;
+          EXPECT_EQ(log.find(preparing), std::string::npos) << log;
         }
       },
       0, [&] { shell->emit("setup://progress", R"({"phase":"preparing","progress":null})"); });
+}
+
+TEST_F(WebView2ShellTest, OneReportOfAnUnresponsiveRendererIsNoFailure) {
+  std::atomic<int> failures{0};
+  shell->set_content_crash_handler([&] { ++failures; });
+  router = [](std::string_view, shell::Responder respond) { respond(shell::Reply::value("null")); };
+  run([&] {
+    runtime.mark();
+    runtime.fail_process(2);  // COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE
+    // A call posted after the report is answered after anything the report set off.
+    runtime.post(R"({"id":1,"cmd":"setup_info","args":{}})");
+    EXPECT_TRUE(eventually([&] {
+      return runtime.logged(R"(PostWebMessageAsJson {"id":1,"ok":true,"value":null})");
+    })) << runtime.log();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(runtime.log().find("Navigate"), std::string::npos) << runtime.log();
+  });
 }
 
 TEST_F(WebView2ShellTest, OnlyOurPageIsEverLoaded) {
@@ -457,6 +352,71 @@ TEST_F(WebView2ShellTest, TheFolderPickerLeavesThePageServedAndAnswersOnTheMainT
   ASSERT_TRUE(answered.load());
   EXPECT_EQ(picked, std::nullopt) << "a cancelled picker answers nothing";
   EXPECT_EQ(answered_on, main_thread);
+}
+
+// The primary button, pressed or released through the system's input, as a person would.
+void press_primary_button(bool down) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+  SendInput(1, &input, sizeof input);
+}
+
+bool in_window_move(DWORD thread) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(thread, &info) && (info.flags & GUI_INMOVESIZE);
+}
+
+// The page asks for a move when the button goes down on a drag region, but the request reaches
+// the host later; a quick click is over by then, and a move started anyway would follow the
+// pointer until the next click.
+TEST_F(WebView2ShellTest, ADragRegionMovesTheWindowOnlyWhileTheButtonIsHeld) {
+  router = [](std::string_view, shell::Responder respond) { respond(shell::Reply::value("null")); };
+  const DWORD main_thread = GetCurrentThreadId();
+  run([&] {
+    HWND window = FindWindowW(window_class_name, nullptr);
+    shell->show_window();
+    ASSERT_TRUE(eventually([&] { return IsWindowVisible(window) != FALSE; }));
+    RECT start{};
+    GetWindowRect(window, &start);
+    SetCursorPos(start.left + 100, start.top + 10);
+    int call = 0;
+    // Everything the main thread was asked before this call has been done when it is answered.
+    auto settle = [&] {
+      const std::string id = std::to_string(++call);
+      runtime.post(R"({"id":)" + id + R"(,"cmd":"setup_info","args":{}})");
+      EXPECT_TRUE(eventually([&] {
+        return runtime.logged(R"(PostWebMessageAsJson {"id":)" + id +
+                              R"(,"ok":true,"value":null})");
+      })) << runtime.log();
+    };
+
+    // Held first: Wine answers the button's state from a cache for a moment after a look that
+    // found it up, which no Windows does.
+    press_primary_button(true);
+    runtime.post(std::string(shell::webview2::drag_request));
+    EXPECT_TRUE(eventually([&] { return in_window_move(main_thread); }))
+        << "a press held on a drag region does not move the window";
+    press_primary_button(false);
+    EXPECT_TRUE(eventually([&] { return !in_window_move(main_thread); }));
+
+    // A quick click: the button is up again when the request arrives.
+    GetWindowRect(window, &start);
+    runtime.post(std::string(shell::webview2::drag_request));
+    settle();
+    SetCursorPos(start.left + 160, start.top + 70);
+    settle();
+    RECT after{};
+    GetWindowRect(window, &after);
+    EXPECT_FALSE(in_window_move(main_thread)) << "the window follows the pointer";
+    EXPECT_EQ(after.left, start.left);
+    EXPECT_EQ(after.top, start.top);
+    if (in_window_move(main_thread)) {                 // let go of it, or the loop could not end
+      PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);  // as a person would
+      EXPECT_TRUE(eventually([&] { return !in_window_move(main_thread); }));
+    }
+  });
 }
 
 }  // namespace

@@ -9,11 +9,6 @@ namespace nyxol::shell::webview2 {
 
 namespace {
 
-// The one pair of arguments the web view gets, whatever the environment held.
-constexpr wchar_t browser_arguments[] =
-    L"--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection "
-    L"--autoplay-policy=no-user-gesture-required";
-
 // The id of a call that is otherwise wrong, so that its promise on the page is still settled:
 // unlike a script message with its own reply, a posted call is answered only through its id.
 json::Value call_id(std::string_view text) {
@@ -24,39 +19,6 @@ json::Value call_id(std::string_view text) {
 }
 
 }  // namespace
-
-Status WebView2Shell::create_window(const WindowConfig& config) {
-  if (window_) return Error{"the setup window exists already"};
-  // The runtime would otherwise keep its data beside the executable, in a download folder.
-  const std::optional<std::string> data_folder =
-      config_.webview_data_folder ? config_.webview_data_folder() : std::nullopt;
-  if (!data_folder) return Error{"the web view has no data folder"};
-  if (Status made = create_native_window(config); !made) return made;
-
-  bool settled = false;
-  Status created = success();
-  web_view_ =
-      WebView::start(runtime_, window_,
-                     WebViewSettings{
-                         .data_folder = win32::to_wide(*data_folder),
-                         .browser_arguments = browser_arguments,
-                         .background = config.background,
-                         .start_url = std::wstring(page_origin) + win32::to_wide(config.page),
-                         .page_zoom = page_zoom_,
-                     },
-                     *this, [&settled, &created](Status outcome) {
-                       created = std::move(outcome);
-                       settled = true;
-                     });
-  // The window is of no use without its web view, so creation waits for it; messages meanwhile
-  // (a run's events, a page's calls) are served as usual.
-  if (!pump_until(settled)) return Error{"the setup ended while its window was being made"};
-  if (!created) {
-    DestroyWindow(window_);
-    return created;
-  }
-  return success();
-}
 
 PageResponse WebView2Shell::serve(std::string_view path) { return server_.serve(path); }
 
@@ -89,7 +51,9 @@ void WebView2Shell::page_message(std::string text) {
 
 void WebView2Shell::emit(std::string_view channel, std::string payload_json) {
   std::string message = event_message(channel, payload_json);
-  on_main_thread([this, message = std::move(message)] {
+  on_main_thread([this, channel = std::string(channel), message = std::move(message)] {
+    std::erase_if(last_events_, [&](const auto& event) { return event.first == channel; });
+    last_events_.emplace_back(channel, message);
     if (page_loaded_ && web_view_) {
       web_view_->post_json(message);
     } else {

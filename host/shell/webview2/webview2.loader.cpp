@@ -1,5 +1,7 @@
 #include "shell/webview2/webview2.loader.h"
 
+#include <objbase.h>
+
 #include <charconv>
 #include <utility>
 
@@ -74,7 +76,7 @@ std::optional<RuntimeVersion> parse_runtime_version(std::string_view text) {
 
 std::optional<InstalledRuntime> find_installed_runtime() {
   for (std::wstring_view channel : channels) {
-    for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
       auto folder = read_install_folder(root, channel);
       if (!folder) continue;
       if (auto runtime = runtime_in(*folder)) return runtime;
@@ -83,8 +85,17 @@ std::optional<InstalledRuntime> find_installed_runtime() {
   return std::nullopt;
 }
 
+bool enter_single_threaded_apartment() {
+  // S_FALSE: this thread is a single-threaded apartment already. RPC_E_CHANGED_MODE means it is
+  // not, and the web view's objects would then be used from the wrong apartment.
+  return SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+}
+
 std::optional<RuntimeLibrary> RuntimeLibrary::load(const InstalledRuntime& runtime) {
-  HMODULE module = LoadLibraryExW(runtime.library.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  // These search flags take a fully qualified path only, so a relative one read from the
+  // registry cannot resolve against the current folder either.
+  HMODULE module = LoadLibraryExW(runtime.library.c_str(), nullptr,
+                                  LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (!module) return std::nullopt;
   auto create = reinterpret_cast<CreateEnvironment>(
       reinterpret_cast<void*>(GetProcAddress(module, create_environment_export)));

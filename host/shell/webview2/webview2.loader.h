@@ -29,13 +29,21 @@ struct InstalledRuntime {
   RuntimeVersion version;
 };
 
-// The first installed runtime, by release channel (stable, beta, dev, canary; machine before
-// user), that is new enough and whose library exists; empty when there is none.
+// The first installed runtime, by release channel (stable, beta, dev, canary; within a channel
+// the user's own install before the machine's, as the runtime's loader orders them), that is new
+// enough and whose library exists; empty when there is none.
 std::optional<InstalledRuntime> find_installed_runtime();
+
+// Makes the calling thread a single-threaded apartment, as the web view's objects and the folder
+// dialog require. False when it cannot be one: COM is not available, or the thread has already
+// joined the multithreaded apartment (RPC_E_CHANGED_MODE).
+bool enter_single_threaded_apartment();
 
 // The runtime library, loaded for the life of the shell.
 class RuntimeLibrary {
  public:
+  // By its full path, and its own dependencies from its folder and the system's only: never from
+  // the setup's folder. A path that is not absolute is refused.
   static std::optional<RuntimeLibrary> load(const InstalledRuntime& runtime);
   RuntimeLibrary(RuntimeLibrary&& other) noexcept;
   RuntimeLibrary& operator=(RuntimeLibrary&&) = delete;

@@ -1,8 +1,7 @@
 #include "shell/webview2/webview2.shell.h"
 
-#include <objbase.h>
-
 #include <memory>
+#include <string>
 
 namespace nyxol::shell {
 
@@ -13,9 +12,7 @@ std::unique_ptr<Shell> Shell::create(AppConfig config) {
   if (!installed) return nullptr;
   auto runtime = webview2::RuntimeLibrary::load(*installed);
   if (!runtime) return nullptr;
-  // The web view's objects and the folder dialog live in single-threaded apartments.
-  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  if (FAILED(com) && com != RPC_E_CHANGED_MODE) return nullptr;
+  if (!webview2::enter_single_threaded_apartment()) return nullptr;
   // Sizes follow each monitor's own scale rather than being stretched by the system.
   SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
   return std::make_unique<webview2::WebView2Shell>(std::move(config), std::move(*runtime));
@@ -64,6 +61,13 @@ LRESULT CALLBACK WebView2Shell::task_window_procedure(HWND window, UINT message,
   } else if (message == run_task_message) {
     auto* shell = reinterpret_cast<WebView2Shell*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (shell) shell->run_next_task();
+    return 0;
+  } else if (message == WM_TIMER && wparam == web_view_deadline_timer) {
+    auto* shell = reinterpret_cast<WebView2Shell*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (shell) {
+      shell->settle_web_view(Error{"the web view runtime did not answer within " +
+                                   std::to_string(web_view_deadline.count()) + " s"});
+    }
     return 0;
   }
   return DefWindowProcW(window, message, wparam, lparam);
@@ -140,13 +144,13 @@ bool WebView2Shell::window_exists() const {
 void WebView2Shell::show_now() {
   if (!window_) return;
   shown_or_hidden_ = true;
+  reveal();
   ShowWindow(window_, IsIconic(window_) ? SW_RESTORE : SW_SHOW);
-  if (web_view_) web_view_->set_visible(true);
 }
 
 void WebView2Shell::focus_now() {
-  // Focusing never shows a hidden window.
-  if (!window_ || !IsWindowVisible(window_)) return;
+  // Focusing never shows a hidden window, nor one the user cannot see yet.
+  if (!window_ || !IsWindowVisible(window_) || cloaked_) return;
   SetForegroundWindow(window_);
   if (web_view_) web_view_->focus();
 }

@@ -1,131 +1,22 @@
-// The one translation unit that includes the WebView2 SDK's header. Completion and event
-// handlers are small hand-written COM objects (mingw-w64 has no WRL helpers), and interface ids
-// are passed explicitly (the SDK's interfaces carry no uuid that mingw-w64 can link).
+// The web view's objects: creating them, serving the page, its navigation, messages and the
+// failures of the runtime's processes. With webview2.lockdown.cpp, the only place that includes the
+// WebView2 SDK's header.
 #include <objbase.h>
 #include <shlwapi.h>
 
 #include <WebView2.h>
 
-#include <atomic>
 #include <utility>
 
 #include "base/wide_text.h"
+#include "shell/hung_renderer.h"
+#include "shell/webview2/webview2.com.h"
+#include "shell/webview2/webview2.lockdown.h"
 #include "shell/webview2/webview2.webview.h"
 
 namespace nyxol::shell::webview2 {
 
 namespace {
-
-// An owning reference to a COM object.
-template <class T>
-class Com {
- public:
-  Com() = default;
-  Com(const Com& other) : pointer_(other.pointer_) {
-    if (pointer_) pointer_->AddRef();
-  }
-  Com& operator=(Com other) {
-    std::swap(pointer_, other.pointer_);
-    return *this;
-  }
-  ~Com() {
-    if (pointer_) pointer_->Release();
-  }
-  static Com adopt(T* pointer) {
-    Com com;
-    com.pointer_ = pointer;
-    return com;
-  }
-  static Com share(T* pointer) {
-    if (pointer) pointer->AddRef();
-    return adopt(pointer);
-  }
-  T* get() const { return pointer_; }
-  T* operator->() const { return pointer_; }
-  explicit operator bool() const { return pointer_ != nullptr; }
-  T** out() {
-    *this = Com();
-    return &pointer_;
-  }
-  template <class U>
-  Com<U> query(const IID& iid) const {
-    Com<U> other;
-    if (pointer_) pointer_->QueryInterface(iid, reinterpret_cast<void**>(other.out()));
-    return other;
-  }
-
- private:
-  T* pointer_ = nullptr;
-};
-
-// A string the runtime allocated for us.
-std::wstring take_string(LPWSTR text) {
-  std::wstring copy = text ? text : L"";
-  CoTaskMemFree(text);
-  return copy;
-}
-
-template <class Method>
-struct InvokeArguments;
-template <class Interface, class First, class Second>
-struct InvokeArguments<HRESULT (STDMETHODCALLTYPE Interface::*)(First, Second)> {
-  using first = First;
-  using second = Second;
-};
-
-// The IUnknown part of an object of ours that the runtime holds: it answers for IUnknown and its
-// one interface, and deletes itself with its last reference.
-template <class Derived, class Interface>
-class ComObject : public Interface {
- public:
-  explicit ComObject(const IID& iid) : iid_(iid) {}
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, iid_)) {
-      *object = static_cast<Interface*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete static_cast<Derived*>(this);
-    return left;
-  }
-
- private:
-  const IID& iid_;
-  std::atomic<ULONG> references_{1};
-};
-
-// A completion or event handler: every such interface has one method, Invoke, with two
-// arguments. It must answer QueryInterface for its own interface id.
-template <class Interface>
-class Handler final : public ComObject<Handler<Interface>, Interface> {
-  using Arguments = InvokeArguments<decltype(&Interface::Invoke)>;
-  using Function = std::function<HRESULT(typename Arguments::first, typename Arguments::second)>;
-
- public:
-  Handler(const IID& iid, Function function)
-      : ComObject<Handler<Interface>, Interface>(iid), function_(std::move(function)) {}
-
-  HRESULT STDMETHODCALLTYPE Invoke(typename Arguments::first first,
-                                   typename Arguments::second second) override {
-    return function_(first, second);
-  }
-
- private:
-  Function function_;
-};
-
-template <class Interface, class Function>
-Com<Interface> handler(const IID& iid, Function function) {
-  return Com<Interface>::adopt(new Handler<Interface>(iid, std::move(function)));
-}
 
 // The options the environment is created with. The runtime reads them once, at creation.
 class EnvironmentOptions final
@@ -199,6 +90,10 @@ class RuntimeWebView final : public WebView {
   void post_json(const std::string& json) override {
     if (view_) view_->PostWebMessageAsJson(win32::to_wide(json).c_str());
   }
+  void open_start_page() override {
+    // The start page rather than Reload: after a crash the runtime shows an error page of its own.
+    if (view_) view_->Navigate(settings_.start_url.c_str());
+  }
   void fit_to(HWND parent) override {
     RECT bounds{};
     GetClientRect(parent, &bounds);
@@ -228,7 +123,6 @@ class RuntimeWebView final : public WebView {
   void watch(ICoreWebView2* view);
   void serve(ICoreWebView2WebResourceRequestedEventArgs* args);
   void process_failed(ICoreWebView2ProcessFailedEventArgs* args);
-  void restart();
 
   const RuntimeLibrary& runtime_;
   HWND parent_;
@@ -239,6 +133,7 @@ class RuntimeWebView final : public WebView {
   Com<ICoreWebView2Environment> environment_;
   Com<ICoreWebView2Controller> controller_;
   Com<ICoreWebView2> view_;
+  HungRendererWatch hang_watch_;
 };
 
 void RuntimeWebView::create(std::function<void(Status)> created) {
@@ -286,17 +181,11 @@ Status RuntimeWebView::configure(const Com<ICoreWebView2Controller>& controller)
   }
   if (settings_.page_zoom != 1) controller_->put_ZoomFactor(settings_.page_zoom);
   fit_to(parent_);
+  // The window is shown to the system by now (cloaked until the page is ready): a web view that
+  // counts as visible renders, and the page's first frame is a real one.
   controller_->put_IsVisible(TRUE);
 
-  // Where the runtime supports it, drag regions are caption areas of the runtime's own, which
-  // also gives them the system's snapping; elsewhere the page asks the host to start a move.
-  bool native_drag = false;
-  Com<ICoreWebView2Settings> settings;
-  if (SUCCEEDED(view_->get_Settings(settings.out())) && settings) {
-    if (auto settings9 = settings.query<ICoreWebView2Settings9>(IID_ICoreWebView2Settings9)) {
-      native_drag = SUCCEEDED(settings9->put_IsNonClientRegionSupportEnabled(TRUE));
-    }
-  }
+  const bool native_drag = lock_down(view_.get());
   const std::wstring script = win32::to_wide(bridge_script(native_drag));
   if (FAILED(view_->AddScriptToExecuteOnDocumentCreated(script.c_str(), nullptr))) {
     return Error{"the page-side bridge could not be installed"};
@@ -373,6 +262,7 @@ void RuntimeWebView::watch(ICoreWebView2* view) {
                                      args->get_Source(&source);
                                      if (!is_our_page(take_string(source)))
                                        return S_OK;  // not our document
+                                     self.hang_watch_.responsive();
                                      LPWSTR text = nullptr;
                                      if (FAILED(args->TryGetWebMessageAsString(&text)))
                                        return S_OK;  // not a text
@@ -421,27 +311,23 @@ void RuntimeWebView::process_failed(ICoreWebView2ProcessFailedEventArgs* args) {
   args->get_ProcessFailedKind(&kind);
   switch (kind) {
     case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
-      // The whole web view is gone: make it again. The run lives in the host, so the page that
-      // comes back asks for the state and hears the events from here on.
+      // The whole web view is gone; only a new one brings the page back.
       events_.page_unloaded();
-      restart();
+      events_.content_failed(true);
       break;
     case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
-    case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE:
       events_.page_unloaded();
-      if (view_) view_->Reload();
+      events_.content_failed(false);
+      break;
+    case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE:
+      // hung_renderer.h: a busy machine is no failure.
+      if (hang_watch_.unresponsive(HungRendererWatch::Clock::now())) {
+        events_.page_unloaded();
+        events_.content_failed(false);
+      }
       break;
     default: break;  // helper processes: the runtime starts them again itself
   }
-}
-
-void RuntimeWebView::restart() {
-  view_ = Com<ICoreWebView2>();
-  controller_ = Com<ICoreWebView2Controller>();
-  environment_ = Com<ICoreWebView2Environment>();
-  // Nobody waits for the outcome: a web view that cannot come back leaves the dark window, and
-  // the run still ends the setup.
-  create([](Status) {});
 }
 
 }  // namespace

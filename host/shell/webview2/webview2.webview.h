@@ -38,6 +38,10 @@ class WebViewEvents {
   virtual void page_loaded() = 0;
   // The page is going away (a navigation, a crashed renderer): messages wait for the next one.
   virtual void page_unloaded() = 0;
+  // The page is gone with a process of the runtime: its renderer ended or hung for good, or, with
+  // `browser_gone`, the whole browser process ended and the web view has to be made again.
+  // Called from inside the runtime's own event.
+  virtual void content_failed(bool browser_gone) = 0;
   // One embedded file, for a request below the page origin.
   virtual PageResponse serve(std::string_view path) = 0;
 };
@@ -47,14 +51,15 @@ class WebView {
   virtual ~WebView() = default;
 
   // Creates the runtime's environment and a web view in `parent`, loading the start page;
-  // `created` hears once whether that worked. When the browser process ends later, the web view
-  // is made again and the page comes back on its own.
+  // `created` hears whether that worked, at most once (never, when the runtime never answers).
   static std::unique_ptr<WebView> start(const RuntimeLibrary& runtime, HWND parent,
                                         WebViewSettings settings, WebViewEvents& events,
                                         std::function<void(Status)> created);
 
   // Sends one JSON text to the page as data.
   virtual void post_json(const std::string& json) = 0;
+  // Loads the start page again, after its renderer failed.
+  virtual void open_start_page() = 0;
   virtual void fit_to(HWND parent) = 0;
   virtual void set_visible(bool visible) = 0;
   virtual void focus() = 0;

@@ -1,4 +1,3 @@
-#include <dwmapi.h>
 #include <shellscalingapi.h>
 
 #include <cmath>
@@ -90,16 +89,34 @@ Status WebView2Shell::create_native_window(const WindowConfig& config) {
   window_ = CreateWindowExW(window_ex_style, window_class, title.c_str(), window_style, x, y, width,
                             height, nullptr, nullptr, instance, this);
   if (!window_) return Error{"the setup window could not be created"};
-  // With the caption bar taken away, one pixel of frame kept in the client area lets the
-  // compositor draw its shadow around the window.
-  const MARGINS shadow{0, 0, 1, 0};
-  DwmExtendFrameIntoClientArea(window_, &shadow);
+  dwm_.keep_shadow(window_);
   // The size as created may include a frame computed before WM_NCCALCSIZE took it away.
   SetWindowPos(window_, nullptr, x, y, width, height,
                SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   set_window_icon();
-  window_exists_ = true;
   return success();
+}
+
+bool WebView2Shell::show_cloaked() {
+  // A web view in a window that was never shown may stay blank when it is, and a page the runtime
+  // counts as hidden gets no animation frames, so `setup_ready` would wait for the show timer.
+  if (!dwm_.set_cloaked(window_, true)) return false;
+  cloaked_ = true;
+  ShowWindow(window_, SW_SHOWNA);  // nothing to see yet: the focus stays where it is
+  return true;
+}
+
+void WebView2Shell::reveal() {
+  if (!cloaked_) return;
+  cloaked_ = false;
+  dwm_.set_cloaked(window_, false);
+}
+
+void WebView2Shell::sync_web_view_visibility() {
+  const bool visible = window_ && IsWindowVisible(window_) && !IsIconic(window_);
+  if (!web_view_ || visible == web_view_visible_) return;
+  web_view_visible_ = visible;
+  web_view_->set_visible(visible);
 }
 
 void WebView2Shell::set_window_icon() {
@@ -141,8 +158,14 @@ void WebView2Shell::set_window_icon() {
 
 void WebView2Shell::begin_move_drag() {
   if (!window_) return;
-  // The page saw the left button go down on a drag region; from here the system moves the
-  // window as if its caption had been pressed.
+  // The page saw the button go down on a drag region, but its request travels through the
+  // runtime's processes: a quick click is over by the time it arrives, and a move started then
+  // would follow the pointer with no button held until the next click. The physical buttons are
+  // read, so the primary one is the right when the user swapped them.
+  const int primary_button = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
+  if (!(GetAsyncKeyState(primary_button) & 0x8000)) return;
+  // From here the system moves the window as if its caption had been pressed, until the button
+  // comes up.
   ReleaseCapture();
   SendMessageW(window_, WM_NCLBUTTONDOWN, HTCAPTION, 0);
 }
@@ -180,6 +203,12 @@ LRESULT WebView2Shell::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_MOVE:
       if (web_view_) web_view_->parent_moved();
       break;
+    case WM_WINDOWPOSCHANGED: {
+      // Shown, hidden, minimized and restored all pass here (and WM_SIZE and WM_MOVE come from it).
+      const LRESULT result = DefWindowProcW(window_, message, wparam, lparam);
+      sync_web_view_visibility();
+      return result;
+    }
     case WM_SETFOCUS:
       if (web_view_) web_view_->focus();
       return 0;
@@ -195,13 +224,17 @@ LRESULT WebView2Shell::handle(UINT message, WPARAM wparam, LPARAM lparam) {
       // The handler decides: a close during a run keeps (and hides) the window.
       if (!close_handler_ || close_handler_()) DestroyWindow(window_);
       return 0;
-    case WM_DESTROY:
-      window_exists_ = false;
+    case WM_DESTROY: {
+      const bool was_built = window_exists_.exchange(false);
+      // A web view still being made will not come for this window.
+      if (web_view_settled_) settle_web_view(Error{"the setup window was closed"});
       web_view_.reset();
       window_ = nullptr;
-      // A closed window ends the setup; an exit already under way keeps its own code.
-      end_loop(0);
+      // A closed window ends the setup; an exit already under way keeps its own code. A window
+      // taken down because its web view never came is reported by create_window instead.
+      if (was_built) end_loop(0);
       return 0;
+    }
     default: break;
   }
   return DefWindowProcW(window_, message, wparam, lparam);

@@ -1,0 +1,193 @@
+// The WebView2 shell under Wine, with the test double of the runtime's library registered where
+// the shell's loader looks: a real Win32 window on a private display, the shell's real event
+// loop, and the double recording what the shell asks of the runtime while playing the page.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "assets/page/embedded_page.h"
+#include "runtime_double_control.h"
+#include "runtime_registration.h"
+#include "shell/shell.h"
+
+namespace nyxol::webview2_test {
+
+using namespace std::chrono_literals;
+
+constexpr const char* page_origin_text = "https://setup.nyxol.invalid/";
+constexpr const wchar_t* window_class_name = L"NyxolSetupWindow";
+
+// Waits, without a time limit worth asserting, until `condition` holds; false after 20 s.
+inline bool eventually(const std::function<bool()>& condition) {
+  for (int i = 0; i < 1000; ++i) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return condition();
+}
+
+// The double's own calls, found in the library the shell's loader has loaded (one per runtime
+// version a test has used; by default the current one's).
+class Double {
+ public:
+  void use(const std::string& version) {
+    library_ =
+        win32::to_wide(runtime_folder(version)) + L"\\EBWebView\\x64\\EmbeddedBrowserWebView.dll";
+    start_ = 0;
+  }
+  std::string log() const {
+    auto read = function<decltype(&runtime_double_log)>("runtime_double_log");
+    std::string text(read(nullptr, 0) + 1, '\0');
+    text.resize(read(text.data(), static_cast<int>(text.size())));
+    return text.substr(std::min(text.size(), start_));
+  }
+  // From here on, log() shows only what comes after.
+  void mark() { start_ += log().size(); }
+  bool logged(const std::string& line) const {
+    return log().find(line + "\n") != std::string::npos;
+  }
+  bool page_loaded() const {
+    return function<decltype(&runtime_double_page_loaded)>("runtime_double_page_loaded")();
+  }
+  int post(const std::string& text,
+           const std::string& source = page_origin_text + std::string("setup.html")) const {
+    return function<decltype(&runtime_double_post)>("runtime_double_post")(text.c_str(),
+                                                                           source.c_str());
+  }
+  int navigate(const std::string& uri) const {
+    return function<decltype(&runtime_double_navigate)>("runtime_double_navigate")(uri.c_str());
+  }
+  int new_window(const std::string& uri) const {
+    return function<decltype(&runtime_double_new_window)>("runtime_double_new_window")(uri.c_str());
+  }
+  struct Response {
+    int status = 0;
+    std::string headers;
+    std::string body;
+  };
+  Response request(const std::string& uri) const {
+    Response response;
+    std::string headers(8192, '\0');
+    std::string body(1 << 20, '\0');
+    int size = 0;
+    response.status = function<decltype(&runtime_double_request)>("runtime_double_request")(
+        uri.c_str(), headers.data(), static_cast<int>(headers.size()),
+        reinterpret_cast<unsigned char*>(body.data()), static_cast<int>(body.size()), &size);
+    response.headers = headers.c_str();
+    body.resize(std::min<std::size_t>(size, body.size()));
+    response.body = body;
+    return response;
+  }
+  void fail_process(int kind) const {
+    function<decltype(&runtime_double_fail_process)>("runtime_double_fail_process")(kind);
+  }
+  int download() const {
+    return function<decltype(&runtime_double_download)>("runtime_double_download")();
+  }
+  int permission(int kind, const std::string& uri) const {
+    return function<decltype(&runtime_double_permission)>("runtime_double_permission")(kind,
+                                                                                       uri.c_str());
+  }
+
+ private:
+  template <class Function>
+  Function function(const char* name) const {
+    HMODULE module = GetModuleHandleW(library_.c_str());
+    auto found = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+    if (!found) throw std::runtime_error(std::string("the runtime double has no ") + name);
+    return found;
+  }
+  std::wstring library_ = win32::to_wide(runtime_folder(NYXOL_CURRENT_RUNTIME)) +
+                          L"\\EBWebView\\x64\\EmbeddedBrowserWebView.dll";
+  std::size_t start_ = 0;
+};
+
+struct RoutedCall {
+  std::string command;
+  std::string args;
+};
+
+class WebView2ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override { start_shell(NYXOL_CURRENT_RUNTIME); }
+  void TearDown() override { forget_runtimes(); }
+
+  // A shell on the double playing this runtime version, in place of the one before.
+  void start_shell(const std::string& version) {
+    shell.reset();
+    forget_runtimes();
+    register_runtime(stable_channel, runtime_folder(version));
+    runtime.use(version);
+    shell = shell::Shell::create(shell::AppConfig{
+        .product_name = "NyxolLauncher",
+        .version = "0.5.0",
+        .identifier = "org.halvorn.launcher.setup",
+        .window_icon_rgba = {},
+        .page_files = assets::page_files(),
+        .webview_data_folder = [this] { return std::optional(data_folder); },
+    });
+    ASSERT_TRUE(shell) << "the shell found no runtime";
+    shell->set_command_router(
+        [this](std::string_view command, const json::Value& args, shell::Responder respond) {
+          {
+            std::lock_guard lock(calls_lock);
+            calls.push_back({std::string(command), json::write(args)});
+          }
+          if (router) router(command, std::move(respond));
+        });
+  }
+
+  shell::WindowConfig window_config(double width = 1040, double height = 660) const {
+    return shell::WindowConfig{.label = "main",
+                               .title = "NyxolLauncher",
+                               .page = "setup.html",
+                               .width = width,
+                               .height = height,
+                               .background = {7, 9, 13, 255}};
+  }
+
+  // Runs the shell's loop with the window made; `driver` plays the test from a thread of its own
+  // once the page has loaded, and the loop ends when it returns (with `end_code`) unless it
+  // already ended.
+  std::optional<int> run(const std::function<void()>& driver, int end_code = 0,
+                         std::function<void()> after_create = {}) {
+    std::thread thread;
+    auto code = shell->run([&]() -> Status {
+      Status created = shell->create_window(window_config());
+      if (!created) return created;
+      if (after_create) after_create();
+      thread = std::thread([&] {
+        EXPECT_TRUE(eventually([&] { return runtime.page_loaded(); })) << runtime.log();
+        driver();
+        shell->quit(end_code);
+      });
+      return success();
+    });
+    if (thread.joinable()) thread.join();
+    return code;
+  }
+
+  std::vector<RoutedCall> routed() {
+    std::lock_guard lock(calls_lock);
+    return calls;
+  }
+
+  handover::Sandbox sandbox;
+  std::string data_folder = (sandbox.path() / "NyxolLauncherSetup-webview").string();
+  std::unique_ptr<shell::Shell> shell;
+  std::function<void(std::string_view, shell::Responder)> router;
+  std::mutex calls_lock;
+  std::vector<RoutedCall> calls;
+  Double runtime;
+};
+
+}  // namespace nyxol::webview2_test

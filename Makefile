@@ -131,13 +131,13 @@ bench: linux
 
 # Every screen of the page in its three languages, as PNG files under build/screens/ (Chromium),
 # and the main screens as the real Linux window draws them (WebKitGTK), under build/screens/window/.
-# The real window's form and tour are the README's pictures, kept in docs/.
+# The form and the tour in English are the README's pictures, kept in docs/.
 screens: page linux
 	cd page && node tools/screens.mjs ../build/screens
-	python3 tests/e2e/window_screens.py build/linux build/screens/window
 	mkdir -p docs
-	cp build/screens/window/window-form.png docs/window-form.png
-	cp build/screens/window/window-installing-tour.png docs/window-tour.png
+	cp build/screens/welcome-existing-en.png docs/window-form.png
+	cp build/screens/installing-tour-en.png docs/window-tour.png
+	python3 tests/e2e/window_screens.py build/linux build/screens/window
 
 clean:
 	rm -rf build page/dist

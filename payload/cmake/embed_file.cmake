@@ -20,7 +20,9 @@ function(nyxol_embed_file target function file)
   # The path goes into an assembler string: backslashes and quotes need escaping.
   string(REPLACE "\\" "\\\\\\\\" EMBED_PATH "${file}")
   string(REPLACE "\"" "\\\\\\\"" EMBED_PATH "${EMBED_PATH}")
-  set(source ${CMAKE_CURRENT_BINARY_DIR}/${EMBED_SYMBOL}.cpp)
+  # Named after the target too: two targets of one folder may embed different files under the
+  # same function name (a setup and its test twin carrying another payload).
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/${target}.${EMBED_SYMBOL}.cpp)
   configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/embedded_bytes.cpp.in ${source} @ONLY)
   target_sources(${target} PRIVATE ${source})
   set_source_files_properties(${source} PROPERTIES OBJECT_DEPENDS "${file}")

@@ -331,7 +331,8 @@ async function listen(page) {
   await page.locator('p.sr-only[role="status"]').waitFor({ state: 'attached' });
   await page.evaluate(() => {
     const region = document.querySelector('p.sr-only[role="status"]');
-    globalThis.__heard = [{ at: Date.now(), text: region.textContent }];
+    // What it already said came at a moment unknown here: its time is left out of the pace.
+    globalThis.__heard = [{ at: null, text: region.textContent }];
     new MutationObserver(() => globalThis.__heard.push({ at: Date.now(), text: region.textContent })).observe(region, {
       childList: true,
       characterData: true,
@@ -386,6 +387,7 @@ export default ({ describe, it }) => {
         assert.ok(texts.some((text) => /^Copying files… (25|50|75)%$/.test(text)), JSON.stringify(texts));
         assert.ok(texts.includes('Finishing…'), JSON.stringify(texts));
         for (let i = 1; i < heard.length; i += 1) {
+          if (heard[i - 1].at === null) continue;
           assert.ok(heard[i].at - heard[i - 1].at >= 3000, `"${heard[i].text}" ${heard[i].at - heard[i - 1].at} ms after "${heard[i - 1].text}"`);
         }
         await finish(page, true);

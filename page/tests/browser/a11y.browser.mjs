@@ -157,6 +157,8 @@ const forcedColourProblems = () => {
  * hidden, and each text's colour (and each ring's) is laid over every pixel behind it.
  */
 async function contrastProblems(page) {
+  // The tour's pictures move from frame to frame: held still, so both takes see the same pixels.
+  if ((await page.locator('.tour').count()) > 0) await page.getByRole('button', { name: 'Pause' }).click();
   await page.evaluate(() => document.getAnimations().forEach((animation) => animation.pause()));
   const subjects = await page.evaluate(() => {
     const opacity = (element) => {

@@ -50,7 +50,8 @@ class ExistingInstallTest(PageTest):
                     geometry = setup.geometry(window)
                     self.assertEqual((geometry["WIDTH"], geometry["HEIGHT"]), (780, 540))
                     form = self.english_form(setup, primary)
-                    self.assertIs(form.buttons().get("Change"), False, "folder not locked")
+                    self.assertIs(form.buttons().get("Change install folder"), False,
+                                  "folder not locked")
                     self.assertEqual(list(form.checkboxes()), ["Start it when done"])
                     text = form.text()
                     self.assertIn("The installed launcher is updated in place", text)

@@ -67,11 +67,10 @@ class InstallFlowTest(PageTest):
             self.tab_to(setup, "Install")
             setup.key("Return")
             self.wait_for_focused_heading(setup, "A tour of the launcher")
-        with self.step("the tour skipped: the focus on the progress card's heading"):
+        with self.step("the run ended and the tour closed: the focus on the outcome"):
+            self.wait_for_button(setup, "Open the launcher", timeout=60)
             setup.key("Escape")
-            self.wait_for_focused_heading(setup, "Installing NyxolLauncher")
-        with self.step("the run ended: the focus on the outcome"):
-            self.wait_for_focused_heading(setup, "NyxolLauncher is installed", timeout=60)
+            self.wait_for_focused_heading(setup, "NyxolLauncher is installed")
 
     def wait_for_focused_heading(self, setup, name, timeout=30):
         def focused_heading(screen):
@@ -117,7 +116,7 @@ class InstallFlowTest(PageTest):
         with self.step("the form"):
             screen = self.english_form(setup)
         with self.step("the folder picker opens from Change"):
-            self.click(setup, screen, "Change", role="push button")
+            self.click(setup, screen, "Change install folder", role="push button")
             picker = self.wait_for(setup, "the folder picker", lambda screen: any(
                 window["role"] in ("dialog", "file chooser") for window in screen.windows))
         with self.step("the folder typed into the picker and chosen"):

@@ -157,6 +157,8 @@ const forcedColourProblems = () => {
  * hidden, and each text's colour (and each ring's) is laid over every pixel behind it.
  */
 async function contrastProblems(page) {
+  // The tour's pictures move from frame to frame: held still, so both takes see the same pixels.
+  if ((await page.locator('.tour').count()) > 0) await page.getByRole('button', { name: 'Pause' }).click();
   await page.evaluate(() => document.getAnimations().forEach((animation) => animation.pause()));
   const subjects = await page.evaluate(() => {
     const opacity = (element) => {
@@ -331,7 +333,8 @@ async function listen(page) {
   await page.locator('p.sr-only[role="status"]').waitFor({ state: 'attached' });
   await page.evaluate(() => {
     const region = document.querySelector('p.sr-only[role="status"]');
-    globalThis.__heard = [{ at: Date.now(), text: region.textContent }];
+    // What it already said came at a moment unknown here: its time is left out of the pace.
+    globalThis.__heard = [{ at: null, text: region.textContent }];
     new MutationObserver(() => globalThis.__heard.push({ at: Date.now(), text: region.textContent })).observe(region, {
       childList: true,
       characterData: true,
@@ -386,6 +389,7 @@ export default ({ describe, it }) => {
         assert.ok(texts.some((text) => /^Copying files… (25|50|75)%$/.test(text)), JSON.stringify(texts));
         assert.ok(texts.includes('Finishing…'), JSON.stringify(texts));
         for (let i = 1; i < heard.length; i += 1) {
+          if (heard[i - 1].at === null) continue;
           assert.ok(heard[i].at - heard[i - 1].at >= 3000, `"${heard[i].text}" ${heard[i].at - heard[i - 1].at} ms after "${heard[i - 1].text}"`);
         }
         await finish(page, true);

@@ -26,7 +26,9 @@ TEST(HungRenderer, OnlyReportsThatGoOnWithoutAPauseOrAWordFromThePageMakeAHang) 
       {"a pause long enough to mean it answered", {{0s}, {5s}, {10s}, {26s}, {31s}, {36s}}, {}},
       {"a pause shorter than that", {{0s}, {14s}, {20s}}, {2}},
       {"the page spoke in between", {{0s}, {5s}, {10s, true}, {15s}, {20s}, {25s}}, {}},
-      {"a hang that goes on counts again", {{0s}, {20s}, {25s}, {30s}, {40s}, {45s}}, {1, 5}},
+      {"a hang that goes on counts again",
+       {{0s}, {5s}, {10s}, {15s}, {20s}, {25s}, {30s}, {35s}, {40s}, {45s}},
+       {4, 9}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/product.h"
 #include "runtime_registration.h"
 
 namespace nyxol::webview2_test {
@@ -36,7 +37,13 @@ class DllPlantingTest : public ::testing::Test {
     environment.set_temp_folder((sandbox / "temp").string());
     fs::create_directories(sandbox / "temp");
   }
-  void TearDown() override { forget_runtimes(); }
+  void TearDown() override {
+    forget_runtimes();
+    // The silent install registered itself; the suites after this one expect a fresh user.
+    for (std::string_view key : {core::uninstall_key, core::product_key}) {
+      RegDeleteTreeW(HKEY_CURRENT_USER, win32::to_wide(key).c_str());
+    }
+  }
 
   // The stand-ins that were loaded since the last look.
   std::vector<std::string> loaded() {

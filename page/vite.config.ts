@@ -65,6 +65,10 @@ export default defineConfig(({ mode }) => {
           // One script: the host serves a fixed set of files, so nothing may be split off.
           codeSplitting: false,
           entryFileNames: 'assets/index-[hash].js',
+          // The entry's first statement marks when its evaluation begins, so that a profiler can
+          // tell the script's parse and compile (before it) from the modules' evaluation (after
+          // it); the page's other start marks are in src/setup/startMarks.ts.
+          intro: (chunk) => (chunk.isEntry ? 'performance.mark("setup:evaluate");' : ''),
           assetFileNames: (asset) =>
             (asset.names[0] ?? '').endsWith('.css') ? 'assets/index-[hash][extname]' : 'assets/[name]-[hash][extname]',
         },

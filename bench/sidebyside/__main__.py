@@ -15,6 +15,7 @@ from weight import ROOT
 
 GROUPS = {
     "startup": lambda p, a: figures.start_up_and_memory(p, a.rounds, a.settle),
+    "pagestart": lambda p, a: figures.page_start(p, a.rounds),
     "install": lambda p, a: figures.silent_install(p, a.rounds),
     "cpu": lambda p, a: figures.host_cpu_during_run(p, a.rounds),
     "size": lambda p, a: figures.executable_sizes(p),
@@ -68,6 +69,10 @@ def main():
     print(f"{document['date']}, {machine['cores']} cores ({machine['cpu']}), "
           f"load average {machine['load_average']} at the end, {args.rounds} rounds")
     print(report.text_table(rows))
+    for entry in rows:
+        if entry.get("profile"):
+            print()
+            print(entry["profile"].rstrip())
     if args.markdown:
         print()
         print(report.markdown_table(rows))

@@ -12,7 +12,7 @@ import processes
 import sizes
 import weight
 from processes import Home
-from rounds import Spread, alternate, paired_figure
+from rounds import Spread, alternate, paired_figure, rotate
 
 SETUP_WINDOW = "^NyxolLauncher$"
 BARE_PAINTED = "^painted$"
@@ -32,6 +32,7 @@ class Programs:
         self.serve = os.path.join(build, "bench", "startup", "bench_page_serve")
         self.payload_check = os.path.join(build, "bench", "startup", "bench_payload_check")
         self.page_dist = os.path.join(root, "page", "dist")
+        self.empty_page = os.path.join(root, "bench", "reference", "empty-page")
         self.windows_setup = os.path.join(root, "build", "windows", "NyxolLauncherSetup.exe")
         self.windows_payload = os.path.join(root, "build", "windows", "payload",
                                             "nyxol-launcher-installer.exe")
@@ -47,23 +48,28 @@ def _spread(spread):
     return None if spread is None else vars(spread)
 
 
+def _launch_until_window(command, window_name, settle_seconds=None):
+    """Starts `command` in a fresh home and times it until its window shows; with `settle_seconds`,
+    also reads its memory that long after."""
+    with Home() as home:
+        process, started = processes.start(command, home)
+        try:
+            ready, _ = processes.wait_for_window(process, window_name)
+            reading = {"ready_ms": (ready - started) * 1000}
+            if settle_seconds is not None:
+                time.sleep(settle_seconds)
+                reading["own_kib"], reading["tree_kib"] = processes.memory_kib(process.pid)
+        finally:
+            processes.stop(process)
+    return reading
+
+
 def start_up_and_memory(programs, rounds, settle_seconds):
     """One launch per side and round: the time to the first painted page, then, once the page has
     come to rest, the memory."""
-
-    def launch(command, window_name):
-        with Home() as home:
-            process, started = processes.start(command, home)
-            try:
-                ready, _ = processes.wait_for_window(process, window_name)
-                time.sleep(settle_seconds)
-                own, tree = processes.memory_kib(process.pid)
-            finally:
-                processes.stop(process)
-        return {"ready_ms": (ready - started) * 1000, "own_kib": own, "tree_kib": tree}
-
-    pairs = alternate(rounds, lambda: launch([programs.setup], SETUP_WINDOW),
-                      lambda: launch([programs.bare, programs.page_dist], BARE_PAINTED))
+    pairs = alternate(rounds, lambda: _launch_until_window([programs.setup], SETUP_WINDOW, settle_seconds),
+                      lambda: _launch_until_window([programs.bare, programs.page_dist], BARE_PAINTED,
+                                                   settle_seconds))
     rows = []
     for key, figure, unit, goal in [
         ("ready_ms", "start to first painted page", "ms", 1.15),
@@ -75,6 +81,31 @@ def start_up_and_memory(programs, rounds, settle_seconds):
         rows.append(row(figure, unit, _spread(setup), _spread(reference), _spread(ratio),
                         f"<= {goal:.2f}x", ratio.median <= goal))
     return rows
+
+
+def page_start(programs, rounds):
+    """Process start until the window shows the page's first real frame: the setup against the
+    bare program showing an empty dark page, so that the figure holds the page's own start-up
+    cost; the bare program showing the setup's page is the third side of each round, to tell the
+    page's share from the host's."""
+    readings = rotate(rounds, [
+        lambda: _launch_until_window([programs.setup], SETUP_WINDOW)["ready_ms"],
+        lambda: _launch_until_window([programs.bare, programs.empty_page], BARE_PAINTED)["ready_ms"],
+        lambda: _launch_until_window([programs.bare, programs.page_dist], BARE_PAINTED)["ready_ms"],
+    ])
+    setup, empty, ratio = paired_figure([(s, e) for s, e, _ in readings], lambda ms: ms)
+    _, _, bare_ratio = paired_figure([(b, e) for _, e, b in readings], lambda ms: ms)
+    bare = Spread.of([b for _, _, b in readings])
+    start_row = row("page start", "ms", _spread(setup), _spread(empty), _spread(ratio), "<= 1.25x",
+                    ratio.median <= 1.25,
+                    note=f"reference: the bare program on an empty dark page (bench/reference/empty-page); "
+                         f"the bare program on the setup's page takes {bare.median:.0f} ms here, "
+                         f"{bare_ratio.median:.2f}x the empty page")
+    # Where the page's part of that time goes, in both engines (bench/page-start/profile.mjs).
+    start_row["profile"] = subprocess.run(
+        ["node", os.path.join(weight.ROOT, "bench", "page-start", "profile.mjs"), programs.bare, str(rounds)],
+        cwd=os.path.join(weight.ROOT, "page"), capture_output=True, text=True, check=True).stdout
+    return [start_row]
 
 
 def silent_install(programs, rounds):
@@ -200,9 +231,15 @@ def _kib(size):
     return round(size / 1024, 1)
 
 
-# The packages the reference bundle is made of (motion's own parts included).
+# The packages of the five libraries the page is built on, which the reference bundle is made of
+# (their own parts and helpers included): React and react-dom, motion, i18next and react-i18next,
+# the Radix primitives with their positioning, lucide.
 REFERENCE_PACKAGES = {"react", "react-dom", "scheduler", "motion", "motion-dom", "motion-utils",
-                      "framer-motion"}
+                      "framer-motion", "i18next", "react-i18next", "use-sync-external-store",
+                      "lucide-react"}
+REFERENCE_SCOPES = ("@radix-ui/", "@floating-ui/")
+# The page's own part (everything in its script beyond the libraries) stays under a fifth of theirs.
+SCRIPT_GOAL = 1.20
 
 
 def page_weight(programs):
@@ -214,24 +251,22 @@ def page_weight(programs):
         parts, whole = composition.shares(script, script + ".map", top=None)
     ratio = page["script"] / libraries
     return [row("page script, Brotli", "KiB", {"median": _kib(page["script"])},
-                {"median": _kib(libraries)}, {"median": round(ratio, 3)}, "<= 1.10x",
-                ratio <= 1.10, note=_beyond_reference(parts, whole)),
+                {"median": _kib(libraries)}, {"median": round(ratio, 3)}, f"<= {SCRIPT_GOAL:.2f}x",
+                ratio <= SCRIPT_GOAL, note=_by_origin(parts, whole)),
             row("page style sheet, Brotli", "KiB", {"median": _kib(page["style"])}, kind="absolute")]
 
 
-def _beyond_reference(parts, whole):
-    """The largest parts of the page's script that the reference does not have, as shares of its
-    minified bytes (Brotli compresses them alike enough to rank them)."""
+def _by_origin(parts, whole):
+    """The page's script split between the five libraries, the page's own code and anything
+    else, as shares of its minified bytes (Brotli compresses them alike enough to rank them)."""
     grouped = {}
     for name, size, _ in parts:
-        if name in REFERENCE_PACKAGES:
-            name = "React, react-dom and motion"
+        if name in REFERENCE_PACKAGES or name.startswith(REFERENCE_SCOPES):
+            name = "the five libraries"
         elif name.startswith("page: "):
             name = "the page's own code"
-        elif name.startswith("@"):
-            name = name.split("/")[0] + "/*"  # one scope, one library
         grouped[name] = grouped.get(name, 0) + size
-    ranked = sorted(grouped.items(), key=lambda item: -item[1])[:7]
+    ranked = sorted(grouped.items(), key=lambda item: -item[1])[:5]
     return "minified script by origin: " + ", ".join(
         f"{name} {100 * size / whole:.0f} %" for name, size in ranked)
 

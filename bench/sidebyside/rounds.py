@@ -19,19 +19,23 @@ class Spread:
 def alternate(rounds, measure_setup, measure_reference, warm_up=True):
     """Runs both sides `rounds` times and returns one (setup, reference) pair per round. A first
     pair that is not kept fills the file cache and starts what the desktop starts only once."""
+    return rotate(rounds, [measure_setup, measure_reference], warm_up)
+
+
+def rotate(rounds, sides, warm_up=True):
+    """Runs every side once per round, the side that goes first moving on by one each round (two
+    sides simply take turns); returns one tuple of readings per round, in the order of `sides`."""
     if warm_up:
-        measure_setup()
-        measure_reference()
-    pairs = []
+        for measure in sides:
+            measure()
+    results = []
     for round_number in range(rounds):
-        if round_number % 2 == 0:
-            setup = measure_setup()
-            reference = measure_reference()
-        else:
-            reference = measure_reference()
-            setup = measure_setup()
-        pairs.append((setup, reference))
-    return pairs
+        readings = [None] * len(sides)
+        for step in range(len(sides)):
+            index = (round_number + step) % len(sides)
+            readings[index] = sides[index]()
+        results.append(tuple(readings))
+    return results
 
 
 def paired_figure(pairs, value):

@@ -5,7 +5,7 @@ import unittest
 import composition
 import frames
 import sizes
-from rounds import alternate, paired_figure
+from rounds import alternate, paired_figure, rotate
 
 LINK_MAP = """\
 Discarded input sections
@@ -94,6 +94,19 @@ class AlternationTest(unittest.TestCase):
         self.assertEqual((setup.median, reference.median), (90, 50))
         # Each round's own ratio, not the ratio of the medians (1.8).
         self.assertEqual((ratio.median, ratio.low, ratio.high), (3, 1.5, 4))
+
+    def test_three_sides_each_go_first_in_turn_and_readings_keep_the_sides_order(self):
+        order = []
+
+        def side(name):
+            def measure():
+                order.append(name)
+                return f"{name}{len(order)}"
+            return measure
+
+        rounds = rotate(3, [side("a"), side("b"), side("c")], warm_up=False)
+        self.assertEqual(order, ["a", "b", "c", "b", "c", "a", "c", "a", "b"])
+        self.assertEqual(rounds, [("a1", "b2", "c3"), ("a6", "b4", "c5"), ("a8", "b9", "c7")])
 
 
 if __name__ == "__main__":

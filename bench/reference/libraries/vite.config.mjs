@@ -11,7 +11,12 @@ export default {
   root: here,
   logLevel: 'error',
   // This folder has no node_modules of its own: the packages come from the page's.
-  resolve: { alias: [{ find: /^(react|react-dom|motion)(\/.*)?$/, replacement: `${pageModules}/$1$2` }] },
+  resolve: {
+    alias: [
+      { find: /^(react|react-dom|motion)(\/.*)?$/, replacement: `${pageModules}/$1$2` },
+      { find: /^(i18next|react-i18next|lucide-react|@radix-ui\/react-[\w-]+)$/, replacement: `${pageModules}/$1` },
+    ],
+  },
   build: {
     outDir: process.env.BENCH_OUT ?? resolve(here, 'dist'),
     emptyOutDir: true,

@@ -1,4 +1,4 @@
-import { useCallback, useState } from 'react';
+import { useCallback, useLayoutEffect, useState } from 'react';
 import { TooltipProvider } from '../ui/components/Tooltip';
 import { DynamicBackground } from '../ui/visuals/background/DynamicBackground';
 import { useVisuals, VisualsProvider } from '../ui/visuals/VisualsProvider';
@@ -8,6 +8,7 @@ import { SetupFlow } from './flow/SetupFlow';
 import { UpdateView } from './flow/UpdateView';
 import { pageReady } from './readySignal';
 import { SetupTitlebar } from './SetupTitlebar';
+import { markStart } from './startMarks';
 import { useTabCycle } from './tabCycle';
 import { useReadySignal } from './useReadySignal';
 
@@ -39,6 +40,7 @@ export function SetupApp({ info }: SetupAppProps) {
   const onCoveredChange = useCallback((value: boolean) => setSkyCovered(value), []);
   useReadySignal(pageReady);
   useTabCycle();
+  useLayoutEffect(() => markStart('committed'), []);
 
   return (
     <VisualsProvider settings={setupVisuals}>

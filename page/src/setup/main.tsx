@@ -4,6 +4,9 @@ import { createRoot } from 'react-dom/client';
 import { setupBridge } from './bridge/setupBridge';
 import { initTranslations } from './i18n/translations';
 import { SetupApp } from './SetupApp';
+import { markStart } from './startMarks';
+
+markStart('script');
 
 // A failure before mounting leaves the window on the dark background the document paints itself;
 // the host shows it after its own timeout and the user can still close it.
@@ -11,7 +14,9 @@ async function start() {
   let info;
   try {
     info = await setupBridge.info();
+    markStart('facts');
     await initTranslations(info.language);
+    markStart('texts');
   } catch {
     return;
   }

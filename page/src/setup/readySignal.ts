@@ -1,4 +1,5 @@
 import { setupBridge } from './bridge/setupBridge';
+import { markStart } from './startMarks';
 
 /**
  * Wraps `send` so that it goes out once however often it is asked for; every caller gets the same
@@ -17,4 +18,7 @@ export function once(send: () => Promise<unknown>): () => Promise<void> {
  * `setup_ready`, once per page life. The root view and the intro both wait for their first painted
  * frame and ask for it; the host hears it from whichever comes first.
  */
-export const pageReady = once(() => setupBridge.ready());
+export const pageReady = once(() => {
+  markStart('painted');
+  return setupBridge.ready();
+});

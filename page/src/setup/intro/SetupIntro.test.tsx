@@ -93,6 +93,19 @@ describe('SetupIntro start-up', () => {
     expect(overlay).toHaveAttribute('data-started');
   });
 
+  it('makes its audio context only after its first frame is painted and the window asked for', async () => {
+    let contextAtReady: unknown = 'not asked';
+    const { audio } = renderIntro();
+    bridge.ready.mockImplementation(() => {
+      contextAtReady = audio();
+      return Promise.resolve(null);
+    });
+    expect(audio()).toBeUndefined();
+    await advance(100);
+    expect(contextAtReady).toBeUndefined();
+    expect(audio()).toBeDefined();
+  });
+
   it('counts a rejected ready call as an answer', async () => {
     bridge.ready.mockRejectedValue('no window');
     const { overlay } = renderIntro();

@@ -88,17 +88,21 @@ export function SetupIntro({ version, onDone }: SetupIntroProps) {
 
   useSkipKeys(skip);
 
-  // Start-up: audio is asked for at once; the picture waits for its first painted frame and the
-  // host's answer, and a late sound joins the picture where it stands.
+  // Start-up: the picture waits for its first painted frame and the host's answer, and a late
+  // sound joins the picture where it stands. Audio is asked for once that frame is painted and
+  // `setup_ready` is on its way: making the audio context (and opening the audio output) is the
+  // costliest single step of the page's start in both engines, and the first frame shows nothing
+  // of it; it runs while the host shows the window.
   useEffect(() => {
     let mounted = true;
     let exitTimer: ReturnType<typeof setTimeout> | undefined;
     let innerFrame = 0;
-    const unlocked = sound.unlock();
     const outerFrame = requestAnimationFrame(() => {
       innerFrame = requestAnimationFrame(() => {
         // The same one `setup_ready` the root view asks for: the host hears it once.
-        void pageReady().then(() => {
+        const ready = pageReady();
+        const unlocked = sound.unlock();
+        void ready.then(() => {
           if (!mounted) return;
           const startedAt = performance.now();
           setStarted(true);

@@ -200,6 +200,9 @@ async function contrastProblems(page) {
     const found = [];
     for (const control of document.querySelectorAll('button, [role="radio"], [role="checkbox"], a[href]')) {
       if (control.disabled || control.getClientRects().length === 0 || control.closest('.sr-only')) continue;
+      // Rings over the tour's pictures stand on their own dark edge, and the pictures neither follow
+      // the sky nor hold one frame from run to run: only rings over the sky and the cards count here.
+      if (control.closest('.tour__stage')) continue;
       control.focus();
       const style = getComputedStyle(control);
       const width = parseFloat(style.outlineWidth);

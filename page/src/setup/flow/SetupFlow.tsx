@@ -47,7 +47,14 @@ export function SetupFlow({ info, onInstallingChange, onCoveredChange }: SetupFl
   useEffect(() => {
     if (lastView.current === view) return;
     lastView.current = view;
-    if (view !== 'intro') focusScreenHeading();
+    if (view === 'intro') return;
+    focusScreenHeading();
+    // The control that was pressed can still let the focus go after this, to the body: the
+    // heading takes it back on the next frame.
+    const frame = requestAnimationFrame(() => {
+      if (document.activeElement === document.body) focusScreenHeading();
+    });
+    return () => cancelAnimationFrame(frame);
   }, [view]);
 
   const openTour = kind.existing ? undefined : () => dispatch({ type: 'tourOpened' });

@@ -135,7 +135,7 @@ bench: linux
 screens: page linux
 	cd page && node tools/screens.mjs ../build/screens
 	mkdir -p docs
-	cp build/screens/welcome-existing-en.png docs/window-form.png
+	cp build/screens/welcome-fresh-en.png docs/window-form.png
 	cp build/screens/installing-tour-en.png docs/window-tour.png
 	python3 tests/e2e/window_screens.py build/linux build/screens/window
 

@@ -8,18 +8,11 @@
 #include <sstream>
 #include <thread>
 
-#include "native_test_system.h"
+#include "sandboxed_setup_test.h"
 
 namespace nyxol::handover {
 namespace {
 namespace fs = std::filesystem;
-
-std::string read_file(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The lines must appear in this order (each as a part of a line).
 void expect_in_order(const std::string& text, const std::vector<std::string>& lines) {
@@ -40,25 +33,12 @@ std::string recorded_program(const fs::path& record) {
   return "";
 }
 
-class HandoverFaults : public ::testing::Test {
+class HandoverFaults : public SandboxedSetupTest {
  protected:
-  void SetUp() override {
-    fs::create_directories(temp);
-    environment.set_temp_folder(native_path(temp.string()));
-    environment.set("NYXOL_HANDOVER_RECORD", native_path((sandbox / "record.txt").string()));
-    environment.hide_web_view();
-  }
-
   std::optional<std::int32_t> run(const std::string& tail) {
     return run_program(platform, native_path(probe_setup), tail);
   }
   std::string log() const { return read_file(temp / "NyxolLauncherSetup.log"); }
-
-  Sandbox sandbox_folder;
-  const fs::path sandbox = sandbox_folder.path();
-  const fs::path temp = sandbox / "temp";
-  ScopedEnvironment environment{sandbox};
-  NativePlatform platform = make_platform();
 };
 
 TEST_F(HandoverFaults, EachHandoverLeavesALogThatExplainsItAndKeepsThePreviousOne) {

@@ -15,7 +15,7 @@
 #include "core/payload_check.h"
 #include "core/payload_process.h"
 #include "core/sha256.h"
-#include "native_test_system.h"
+#include "sandboxed_setup_test.h"
 
 namespace nyxol::handover {
 namespace {
@@ -27,28 +27,7 @@ constexpr const char* probe_payload = NYXOL_PROBE_PAYLOAD;
 constexpr const char* file_holder = NYXOL_FILE_HOLDER;
 #endif
 
-std::string read_file(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-class PayloadIntegrity : public ::testing::Test {
- protected:
-  void SetUp() override {
-    fs::create_directories(temp);
-    environment.set_temp_folder(native_path(temp.string()));
-    environment.set("NYXOL_HANDOVER_RECORD", native_path((sandbox / "record.txt").string()));
-    environment.hide_web_view();
-  }
-
-  Sandbox sandbox_folder;
-  const fs::path sandbox = sandbox_folder.path();
-  const fs::path temp = sandbox / "temp";
-  ScopedEnvironment environment{sandbox};
-  NativePlatform platform = make_platform();
-};
+using PayloadIntegrity = SandboxedSetupTest;
 
 TEST_F(PayloadIntegrity, ASetupWhoseCarriedBlockIsDamagedStartsNothingAndSaysSo) {
   const auto code = run_program(platform, native_path(damaged_setup), "/S /EXIT=0");

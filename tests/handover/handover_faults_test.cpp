@@ -38,7 +38,6 @@ class HandoverFaults : public SandboxedSetupTest {
   std::optional<std::int32_t> run(const std::string& tail) {
     return run_program(platform, native_path(probe_setup), tail);
   }
-  std::string log() const { return read_file(temp / "NyxolLauncherSetup.log"); }
 };
 
 TEST_F(HandoverFaults, EachHandoverLeavesALogThatExplainsItAndKeepsThePreviousOne) {

@@ -20,7 +20,7 @@
 
 #include "core/facts.h"
 #include "core/registry_text.h"
-#include "native_test_system.h"
+#include "sandboxed_setup_test.h"
 
 namespace nyxol::handover {
 namespace {
@@ -38,14 +38,8 @@ bool wait_until_gone(const fs::path& path) {
   return !fs::exists(path);
 }
 
-class HandoverTest : public ::testing::Test {
+class HandoverTest : public SandboxedSetupTest {
  protected:
-  void SetUp() override {
-    environment.set("NYXOL_HANDOVER_RECORD", record_file().string());
-    // No web view here: without "/S" the setup must hand over as well.
-    environment.hide_web_view();
-  }
-
   fs::path record_file() const { return sandbox / "record.txt"; }
   std::map<std::string, std::string> record() const { return read_record(record_file()); }
 
@@ -53,12 +47,6 @@ class HandoverTest : public ::testing::Test {
   std::optional<std::int32_t> run(const std::string& setup, const std::string& tail) {
     return run_program(platform, native_path(setup), tail);
   }
-
-  Sandbox sandbox_folder;
-  const fs::path sandbox = sandbox_folder.path();
-  // Before the platform: on Linux it finds the registry store through the user's folders.
-  ScopedEnvironment environment{sandbox};
-  NativePlatform platform = make_platform();
 };
 
 TEST_F(HandoverTest, TheTailReachesThePayloadUnchangedAndItsExitCodeIsTheSetups) {
@@ -79,9 +67,9 @@ TEST_F(HandoverTest, TheTailReachesThePayloadUnchangedAndItsExitCodeIsTheSetups)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tail);
     fs::remove(record_file());
-    EXPECT_EQ(run(probe_setup, c.tail), c.exit_code);
+    EXPECT_EQ(run(probe_setup, c.tail), c.exit_code) << log();
     auto seen = record();
-    ASSERT_FALSE(seen.empty()) << "the payload did not run";
+    ASSERT_FALSE(seen.empty()) << "the payload did not run\n" << log();
     EXPECT_EQ(seen["arguments"], c.tail);
   }
 }

@@ -30,6 +30,9 @@ class SandboxedSetupTest : public ::testing::Test {
     environment.hide_web_view();
   }
 
+  // The setup's account of its last run in this sandbox.
+  std::string log() const { return read_file(temp / "NyxolLauncherSetup.log"); }
+
   Sandbox sandbox_folder;
   const fs::path sandbox = sandbox_folder.path();
   const fs::path temp = sandbox / "temp";

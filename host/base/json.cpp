@@ -1,13 +1,59 @@
 #include "base/json.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
+
+#ifdef _WIN32
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#else
+#include <charconv>
 #include <system_error>
+#endif
 
 #include "base/text.h"
 
 namespace nyxol::json {
+
+namespace {
+
+// Doubles to and from text. The Windows executable links its C++ runtime statically, and the
+// floating-point half of <charconv> would bring about 200 KB of tables into it; MinGW's own C
+// conversions are exact too, and nothing in that process sets a locale, so the decimal point stays
+// '.'. On Linux GTK sets the desktop's locale, which the C conversions would follow: <charconv>.
+#ifdef _WIN32
+bool read_double(std::string_view text, double& value) {
+  const std::string terminated(text);
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtod(terminated.c_str(), &end);
+  const bool out_of_range = errno == ERANGE && (value == 0 || !std::isfinite(value));
+  return end == terminated.c_str() + terminated.size() && !out_of_range;
+}
+
+// The fewest significant digits that read back as the same double.
+std::string shortest(double value) {
+  char buffer[32];
+  for (int digits = 1;; ++digits) {
+    const int length = std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+    if (digits >= 17 || std::strtod(buffer, nullptr) == value) return std::string(buffer, length);
+  }
+}
+#else
+bool read_double(std::string_view text, double& value) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+std::string shortest(double value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+#endif
+
+}  // namespace
 
 std::string_view type_name(Type type) {
   switch (type) {
@@ -241,8 +287,7 @@ class Reader {
       if (digits() == 0) return fail("bad number");
     }
     double value = 0;
-    const auto [end, ec] = std::from_chars(text_.data() + start, text_.data() + pos_, value);
-    if (ec != std::errc() || end != text_.data() + pos_ || !std::isfinite(value)) {
+    if (!read_double(text_.substr(start, pos_ - start), value) || !std::isfinite(value)) {
       pos_ = start;
       return fail("number out of range");
     }
@@ -290,12 +335,6 @@ std::string quote(std::string_view text) {
 }
 
 namespace {
-
-std::string shortest(double value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
 
 // "1e-07" reads better, and as JSON numbers usually look, as "1e-7".
 std::string tidy_exponent(std::string text) {

@@ -61,7 +61,7 @@ std::string write(const Value& value);
 // A JSON string literal with the usual escapes; invalid UTF-8 becomes U+FFFD.
 std::string quote(std::string_view text);
 
-// The shortest text that reads back as the same double, always with a fraction or an exponent
+// The fewest digits that read back as the same double, always with a fraction or an exponent
 // (1 is "1.0"); non-finite values are "null".
 std::string number(double value);
 

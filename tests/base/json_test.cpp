@@ -118,6 +118,7 @@ TEST(JsonParse, RefusesMalformedText) {
       "{} {}",
       "{a:1}",
       "1e999",
+      "1e-999",  // too small to be told from zero
       "'single'",
   };
   for (const char* text : cases) {

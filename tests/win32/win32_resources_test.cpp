@@ -93,8 +93,14 @@ TEST_F(SetupModule, IconGroupHoldsTenImagesOf32Bits) {
     const int size = entries[i].width ? entries[i].width : 256;
     EXPECT_EQ(entries[i].bit_count, 32) << size;
     EXPECT_EQ(entries[i].height ? entries[i].height : 256, size);
-    EXPECT_EQ(resource_bytes(MAKEINTRESOURCEW(3), MAKEINTRESOURCEW(entries[i].id)).size(),
-              entries[i].bytes);
+    std::string image = resource_bytes(MAKEINTRESOURCEW(3), MAKEINTRESOURCEW(entries[i].id));
+    EXPECT_EQ(image.size(), entries[i].bytes);
+    // The large images are PNG, the small ones bitmaps: each must still make an icon.
+    HICON icon = CreateIconFromResourceEx(reinterpret_cast<BYTE*>(image.data()),
+                                          static_cast<DWORD>(image.size()), TRUE, 0x00030000, size,
+                                          size, LR_DEFAULTCOLOR);
+    EXPECT_NE(icon, nullptr) << size;
+    if (icon) DestroyIcon(icon);
     sizes.insert(size);
   }
   EXPECT_EQ(sizes, (std::set<int>{16, 20, 24, 32, 40, 48, 64, 96, 128, 256}));

@@ -297,14 +297,16 @@ def payload_check(programs):
     output = subprocess.run([programs.payload_check], capture_output=True, text=True,
                             check=True).stdout
     rows = []
-    for label, size, write, check in re.findall(
-            r"(.+): (\d+) bytes, write median (\d+) us, check median (\d+) us", output):
-        write_ms, check_ms = int(write) / 1000, int(check) / 1000
+    for label, size, write, on_disk, check in re.findall(
+            r"(.+): (\d+) bytes, write median (\d+) us, on disk median (\d+) us, "
+            r"check median (\d+) us", output):
+        write_ms, on_disk_ms, check_ms = int(write) / 1000, int(on_disk) / 1000, int(check) / 1000
         ratio = check_ms / write_ms if write_ms else None
         rows.append(row(f"checking the payload file, {label} ({int(size) / 1e6:.1f} MB)", "ms",
                         {"median": check_ms}, {"median": write_ms},
                         None if ratio is None else {"median": ratio}, goal="report",
                         kind="absolute",
-                        note="" if rows else "reference: writing the same file; the check reads "
-                        "it back once, streamed, and takes its SHA-256"))
+                        note=("" if rows else "reference: writing the same file into the system's "
+                              "cache; the check reads it back once, streamed, and takes its "
+                              "SHA-256; ") + f"until the written file is on the disk: {on_disk_ms:.1f} ms"))
     return rows

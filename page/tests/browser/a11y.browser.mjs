@@ -256,6 +256,8 @@ async function contrastProblems(page) {
       text-shadow: none !important; caret-color: transparent !important; }`);
     document.adoptedStyleSheets = [...document.adoptedStyleSheets, hide];
   });
+  // Rings and colours fade out by transitions, which a busy machine may still be playing.
+  await settle(page);
   await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
   const shot = (await page.screenshot()).toString('base64');
   // The text comes back, so that the screen can be measured again under another sky.
@@ -389,8 +391,13 @@ async function playRun(page) {
     await emit(page, 'setup://progress', event);
     await page.clock.runFor(every);
   }
-  // Long enough for what waited out its gap to be said.
-  await page.clock.runFor(6000);
+  // The page takes in the last event on its own time, not the held clock's: once it shows it, the
+  // clock runs on in steps until what waited out its gap has been said.
+  await page.locator('p:not(.sr-only)', { hasText: 'Finishing…' }).first().waitFor();
+  for (let step = 0; step < 12; step += 1) {
+    await page.clock.runFor(500);
+    if (await page.evaluate(() => globalThis.__heard.some((entry) => entry.text === 'Finishing…'))) break;
+  }
 }
 
 export default ({ describe, it }) => {

@@ -393,7 +393,7 @@ async function playRun(page) {
   }
   // The page takes in the last event on its own time, not the held clock's: once it shows it, the
   // clock runs on in steps until what waited out its gap has been said.
-  await page.locator('p:not(.sr-only)', { hasText: 'Finishing…' }).first().waitFor();
+  await page.locator(':is(p, span):not(.sr-only)', { hasText: /^Finishing…$/ }).first().waitFor();
   for (let step = 0; step < 12; step += 1) {
     await page.clock.runFor(500);
     if (await page.evaluate(() => globalThis.__heard.some((entry) => entry.text === 'Finishing…'))) break;

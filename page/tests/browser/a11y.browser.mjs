@@ -249,6 +249,8 @@ async function contrastProblems(page) {
     document.activeElement?.blur();
     return found;
   });
+  // The take below is of the screen with no ring drawn: nothing may hold the keyboard's focus.
+  await page.waitForFunction(() => !document.querySelector(':focus-visible'));
   // A constructed sheet: the page's policy refuses inline style elements.
   await page.evaluate(() => {
     const hide = new CSSStyleSheet();

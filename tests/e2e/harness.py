@@ -443,11 +443,14 @@ class ScenarioTest(unittest.TestCase):
 class DesktopTest(ScenarioTest):
     """One desktop per test class, one home and one setup process per test."""
 
+    # The desktop's screen, width and height.
+    SCREEN = (1920, 1080)
+
     @classmethod
     def setUpClass(cls):
         if not SETUP:
             raise unittest.SkipTest("NYXOL_E2E_SETUP names no setup executable")
-        cls.desktop = Desktop()
+        cls.desktop = Desktop(*cls.SCREEN)
 
     @classmethod
     def tearDownClass(cls):

@@ -6,6 +6,7 @@ import time
 import unittest
 
 from harness import DesktopTest, run, wait_until
+from test_native_window import page_state
 
 
 class WindowTest(DesktopTest):
@@ -190,6 +191,35 @@ class WindowTest(DesktopTest):
         self.assertTrue(setup.press_action(window, "minimize", until=state))
         self.assertTrue(setup.alive())
 
+
+class SmallScreenTest(DesktopTest):
+    """A screen too small for even the smallest window (a small laptop at a high display scale):
+    the window is shrunk into it and its page zoomed out to match, so that the page still lays
+    out at the window's planned size and nothing of it is off-screen."""
+
+    SCREEN = (800, 480)
+
+    def test_the_window_fits_the_screen_with_its_page_zoomed_out(self):
+        # The fresh install's window comes down to the smallest one (780x540), which is still
+        # taller than the screen: the height decides the zoom.
+        planned = (780, 540)
+        zoom = self.SCREEN[1] / planned[1]
+        setup = self.start()
+        window = setup.wait_visible()
+        self.assertIsNotNone(window)
+        geometry = setup.geometry(window)
+        self.assertEqual((geometry["WIDTH"], geometry["HEIGHT"]),
+                         (round(planned[0] * zoom), round(planned[1] * zoom)))
+        self.assertGreaterEqual(min(geometry["X"], geometry["Y"]), 0)
+        self.assertLessEqual(geometry["X"] + geometry["WIDTH"], self.SCREEN[0])
+        self.assertLessEqual(geometry["Y"] + geometry["HEIGHT"], self.SCREEN[1])
+        # The page measures itself in its own pixels: the planned size, however small the window.
+        screen = setup.wait_screen(lambda screen: page_state(screen) is not None, 30)
+        self.assertIsNotNone(screen, "the page never showed its state")
+        width, height = (int(n) for n in page_state(screen)[1].split("x"))
+        self.assertAlmostEqual(width, planned[0], delta=2)
+        self.assertAlmostEqual(height, planned[1], delta=2)
+        self.screenshot("fitted-to-a-small-screen")
 
 if __name__ == "__main__":
     unittest.main()

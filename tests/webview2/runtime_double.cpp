@@ -726,6 +726,12 @@ HRESULT STDMETHODCALLTYPE controller_put_bounds(ICoreWebView2Controller2*, RECT 
          std::to_string(bounds.bottom - bounds.top));
   return S_OK;
 }
+HRESULT STDMETHODCALLTYPE controller_put_zoom(ICoreWebView2Controller2*, double zoom) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", zoom);
+  record(std::string("put_ZoomFactor ") + text);
+  return S_OK;
+}
 HRESULT STDMETHODCALLTYPE controller_move_focus(ICoreWebView2Controller2*,
                                                 COREWEBVIEW2_MOVE_FOCUS_REASON) {
   record("MoveFocus");
@@ -752,6 +758,7 @@ const ICoreWebView2Controller2Vtbl controller_table = [] {
                              &IID_ICoreWebView2Controller, &IID_ICoreWebView2Controller2>();
   table.put_IsVisible = &controller_put_visible;
   table.put_Bounds = &controller_put_bounds;
+  table.put_ZoomFactor = &controller_put_zoom;
   table.MoveFocus = &controller_move_focus;
   table.NotifyParentWindowPositionChanged = &controller_parent_moved;
   table.Close = &controller_close;

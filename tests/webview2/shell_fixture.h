@@ -162,7 +162,7 @@ class WebView2ShellTest : public ::testing::Test {
                          std::function<void()> after_create = {}) {
     std::thread thread;
     auto code = shell->run([&]() -> Status {
-      Status created = shell->create_window(window_config());
+      Status created = shell->create_window(planned_window);
       if (!created) return created;
       if (after_create) after_create();
       thread = std::thread([&] {
@@ -181,6 +181,8 @@ class WebView2ShellTest : public ::testing::Test {
     return calls;
   }
 
+  // The window `run` asks for.
+  shell::WindowConfig planned_window = window_config();
   handover::Sandbox sandbox;
   std::string data_folder = (sandbox.path() / "NyxolLauncherSetup-webview").string();
   std::unique_ptr<shell::Shell> shell;

@@ -3,6 +3,8 @@
 // loop, and the double recording what the shell asks of the runtime while playing the page.
 // What the double cannot prove: rendering, the cloak (Wine draws a cloaked window like any
 // other), DPI changes and the runtime's own behaviour with caption regions.
+#include <cmath>
+
 #include "shell/webview2/webview2.webview.h"
 #include "shell_fixture.h"
 
@@ -101,6 +103,43 @@ TEST_F(WebView2ShellTest, TheWindowIsMadeUnseenAndCentredWithTheSetupsLook) {
   }
   // The bridge is in place before the page is asked for.
   EXPECT_LT(log.find("AddScriptToExecuteOnDocumentCreated"), log.find("Navigate"));
+}
+
+// A high display scale on a small screen: the planned window is larger than the work area. It is
+// shrunk into it as a whole, and the page zoomed out by the same factor, so that the page still
+// lays out at the planned size.
+TEST_F(WebView2ShellTest, AWindowLargerThanTheWorkAreaIsShrunkIntoItWithItsPageZoomedOut) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor));
+  const RECT work = monitor.rcWork;
+  const LONG work_width = work.right - work.left;
+  const LONG work_height = work.bottom - work.top;
+  // Twice the work area's width and half as tall again: the width decides, at half size.
+  planned_window = window_config(work_width * 2.0, work_height * 1.5);
+  const LONG width = std::lround(work_width * 2.0 * 0.5);
+  const LONG height = std::lround(work_height * 1.5 * 0.5);
+
+  runtime.mark();
+  RECT outer{};
+  const auto code = run([&] {
+    HWND window = FindWindowW(window_class_name, nullptr);
+    ASSERT_NE(window, nullptr);
+    GetWindowRect(window, &outer);
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(outer.right - outer.left, width);
+  EXPECT_EQ(outer.bottom - outer.top, height);
+  EXPECT_GE(outer.left, work.left);
+  EXPECT_GE(outer.top, work.top);
+  EXPECT_LE(outer.right, work.right);
+  EXPECT_LE(outer.bottom, work.bottom);
+  const std::string log = runtime.log();
+  for (const std::string& line :
+       {std::string("put_ZoomFactor 0.500"),
+        "put_Bounds " + std::to_string(width) + "x" + std::to_string(height)}) {
+    EXPECT_NE(log.find(line + "\n"), std::string::npos) << line << "\n" << log;
+  }
 }
 
 TEST_F(WebView2ShellTest, ThePagesFilesAreServedFromMemoryWithThePolicy) {

@@ -68,10 +68,19 @@ gboolean refuse_touchpad_gestures(GtkWidget*, GdkEvent* event, gpointer) {
   return event->type == GDK_TOUCHPAD_PINCH || event->type == GDK_TOUCHPAD_SWIPE;
 }
 
+// The zoom the window gave its page, kept on the view; 1 until the window says otherwise.
+constexpr const char* held_zoom_key = "nyxol-held-zoom";
+
+double held_zoom(WebKitWebView* view) {
+  const auto* held = static_cast<const double*>(g_object_get_data(G_OBJECT(view), held_zoom_key));
+  return held ? *held : 1.0;
+}
+
 // Whatever changes the zoom level (WebKitGTK itself zooms on no key and not on Ctrl with the
-// wheel), it goes back to 1.
+// wheel), it goes back to the one the window chose.
 void hold_zoom_level(WebKitWebView* view, GParamSpec*, gpointer) {
-  if (webkit_web_view_get_zoom_level(view) != 1.0) webkit_web_view_set_zoom_level(view, 1.0);
+  const double held = held_zoom(view);
+  if (webkit_web_view_get_zoom_level(view) != held) webkit_web_view_set_zoom_level(view, held);
 }
 
 // "Save Image As" and any other download.
@@ -114,6 +123,11 @@ void lock_down_web_view(WebKitWebView* view, WebKitWebContext* context) {
     g_signal_connect(context, row.signal, row.handler, nullptr);
   }
   webkit_web_view_set_zoom_level(view, 1.0);
+}
+
+void hold_page_zoom(WebKitWebView* view, double zoom) {
+  g_object_set_data_full(G_OBJECT(view), held_zoom_key, g_memdup2(&zoom, sizeof zoom), g_free);
+  webkit_web_view_set_zoom_level(view, zoom);
 }
 
 }  // namespace nyxol::shell::webkitgtk

@@ -30,6 +30,8 @@ std::string_view bridge_script();
 
 // Turns off every browser feature of a new web view and of its context (webkitgtk.lockdown.cpp).
 void lock_down_web_view(WebKitWebView* view, WebKitWebContext* context);
+// Zooms the page to `zoom` and holds it there from now on, as the lockdown held it at 1.
+void hold_page_zoom(WebKitWebView* view, double zoom);
 
 class WebKitGtkShell final : public Shell {
  public:

@@ -83,7 +83,7 @@ Status WebKitGtkShell::create_window(const WindowConfig& config) {
   if (GdkMonitor* monitor = find_primary_monitor()) gdk_monitor_get_workarea(monitor, &work);
   const FittedWindow fitted =
       fit_to_work_area(config.width, config.height, work.width, work.height);
-  webkit_web_view_set_zoom_level(web_view_, fitted.page_zoom);
+  hold_page_zoom(web_view_, fitted.page_zoom);
   WindowConfig placed = config;
   placed.width = fitted.width;
   placed.height = fitted.height;

@@ -12,6 +12,32 @@ import { finish, older, screens, windows } from './screenTable.mjs';
 // The sky follows the local clock; at noon it is at its brightest behind the cards.
 const noon = new Date('2026-06-21T12:00:00');
 
+// Each hour of a midsummer day: the longest day passes through every sky the clock can bring,
+// from the night's to the highest sun's, with the low sun's bright horizons at dawn and dusk.
+const hours = Array.from({ length: 24 }, (_, hour) => new Date(2026, 5, 21, hour));
+
+// The screens whose text and rings lie on the cards over the sky, each at its window's size.
+const overTheSky = ['welcome-fresh', 'installing-after-tour', 'done', 'failed', 'update-running', 'update-failed'];
+
+/** Brings the sky to the clock's `time` and waits until it shows it, its cross-fade ended. */
+async function skyAt(page, time) {
+  await page.evaluate(() => {
+    globalThis.__skyBefore = document.querySelector('.qo-bg__scene:last-child');
+  });
+  await page.clock.setFixedTime(time);
+  // The sky clock reads the time again when the window gets the focus.
+  await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+  await page.waitForFunction(
+    () => {
+      const scenes = document.querySelectorAll('.qo-bg__scene');
+      return scenes.length === 1 && scenes[0] !== globalThis.__skyBefore;
+    },
+    null,
+    { timeout: 60_000 },
+  );
+  await settle(page);
+}
+
 // What the update card says of its outcome, in its status region.
 const outcomes = { 'update-done': 'Done', 'update-failed': 'The update failed' };
 
@@ -158,7 +184,8 @@ const forcedColourProblems = () => {
  */
 async function contrastProblems(page) {
   // The tour's pictures move from frame to frame: held still, so both takes see the same pixels.
-  if ((await page.locator('.tour').count()) > 0) await page.getByRole('button', { name: 'Pause' }).click();
+  const playing = page.getByRole('button', { name: 'Pause' });
+  if ((await page.locator('.tour').count()) > 0 && (await playing.count()) > 0) await playing.click();
   await page.evaluate(() => document.getAnimations().forEach((animation) => animation.pause()));
   const subjects = await page.evaluate(() => {
     const opacity = (element) => {
@@ -222,6 +249,8 @@ async function contrastProblems(page) {
     document.activeElement?.blur();
     return found;
   });
+  // The take below is of the screen with no ring drawn: nothing may hold the keyboard's focus.
+  await page.waitForFunction(() => !document.querySelector(':focus-visible'));
   // A constructed sheet: the page's policy refuses inline style elements.
   await page.evaluate(() => {
     const hide = new CSSStyleSheet();
@@ -229,8 +258,14 @@ async function contrastProblems(page) {
       text-shadow: none !important; caret-color: transparent !important; }`);
     document.adoptedStyleSheets = [...document.adoptedStyleSheets, hide];
   });
+  // Rings and colours fade out by transitions, which a busy machine may still be playing.
+  await settle(page);
   await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
   const shot = (await page.screenshot()).toString('base64');
+  // The text comes back, so that the screen can be measured again under another sky.
+  await page.evaluate(() => {
+    document.adoptedStyleSheets = document.adoptedStyleSheets.slice(0, -1);
+  });
   return page.evaluate(
     async ({ shot, subjects, rings }) => {
       const bytes = Uint8Array.from(atob(shot), (c) => c.charCodeAt(0));
@@ -358,8 +393,13 @@ async function playRun(page) {
     await emit(page, 'setup://progress', event);
     await page.clock.runFor(every);
   }
-  // Long enough for what waited out its gap to be said.
-  await page.clock.runFor(6000);
+  // The page takes in the last event on its own time, not the held clock's: once it shows it, the
+  // clock runs on in steps until what waited out its gap has been said.
+  await page.locator(':is(p, span):not(.sr-only)', { hasText: /^Finishing…$/ }).first().waitFor();
+  for (let step = 0; step < 12; step += 1) {
+    await page.clock.runFor(500);
+    if (await page.evaluate(() => globalThis.__heard.some((entry) => entry.text === 'Finishing…'))) break;
+  }
 }
 
 export default ({ describe, it }) => {
@@ -403,6 +443,21 @@ export default ({ describe, it }) => {
         } else {
           assert.equal(await page.locator('p.sr-only[role="status"]').textContent(), 'Done. The launcher is opening again…');
         }
+      });
+    }
+  });
+
+  describe('every hour of the sky', () => {
+    for (const name of overTheSky) {
+      it(`${name}: text and focus rings readable at each hour`, async ({ open }) => {
+        const { page } = await openScreen(open, name);
+        const problems = [];
+        for (const time of hours) {
+          await skyAt(page, time);
+          const hour = `${String(time.getHours()).padStart(2, '0')}:00`;
+          problems.push(...(await contrastProblems(page)).map((problem) => `${hour}: ${problem}`));
+        }
+        assert.deepEqual(problems, []);
       });
     }
   });

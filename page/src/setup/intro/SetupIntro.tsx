@@ -1,10 +1,10 @@
-import { useCallback, useEffect, useMemo, useRef, useState, type CSSProperties } from 'react';
+import { useCallback, useContext, useEffect, useMemo, useRef, useState, type CSSProperties } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Kbd } from '../../ui/components/Kbd';
 import { BrandTag } from '../../ui/components/BrandTag';
 import { Logo } from '../../ui/components/Logo';
-import { pageReady } from '../readySignal';
 import { INERT_CUE, useSoundEngine, type CueHandle } from '../sound';
+import { IntroStartContext } from './introStart';
 import { generateMotes, generateSparks, generateStars, type Mote, type Star } from './fields';
 import {
   INTRO_TIMING,
@@ -65,6 +65,7 @@ function starStyle(star: Star): StyleWithProperties {
 export function SetupIntro({ version, onDone }: SetupIntroProps) {
   const { t } = useTranslation();
   const sound = useSoundEngine();
+  const waitForStart = useContext(IntroStartContext);
   const [phase, setPhase] = useState<IntroPhase>('play');
   const [started, setStarted] = useState(false);
   const cue = useRef<CueHandle>(INERT_CUE);
@@ -99,8 +100,8 @@ export function SetupIntro({ version, onDone }: SetupIntroProps) {
     let innerFrame = 0;
     const outerFrame = requestAnimationFrame(() => {
       innerFrame = requestAnimationFrame(() => {
-        // The same one `setup_ready` the root view asks for: the host hears it once.
-        const ready = pageReady();
+        // Asks for the same one `setup_ready` as the root view: the host hears it once.
+        const ready = waitForStart();
         const unlocked = sound.unlock();
         void ready.then(() => {
           if (!mounted) return;
@@ -124,7 +125,7 @@ export function SetupIntro({ version, onDone }: SetupIntroProps) {
       cue.current.stop(UNMOUNT_SOUND_FADE_MS);
       cue.current = INERT_CUE;
     };
-  }, [sound]);
+  }, [sound, waitForStart]);
 
   // Once the phase has left "play" the overlay fades out; a later phase replaces a pending end.
   useEffect(() => {

@@ -43,21 +43,23 @@ describe('SetupApp', { timeout: 20_000 }, () => {
     expect(host.current!.bridge.ready).toHaveBeenCalledOnce();
   });
 
-  it('draws the intro alone first; what it covers follows, and the intro moves only after that is painted', async () => {
+  it("draws the intro's background alone first; its layers and what it covers follow, and it moves only after they are painted", async () => {
     render(<SetupApp info={freshInfo} />);
     const started = () => document.querySelector('.intro[data-started]') !== null;
     const behind = () => [
+      document.querySelector('.intro__content') !== null,
       document.querySelector('.setup__titlebar') !== null,
       document.querySelector('.qo-bg') !== null,
       screen.queryByRole('button', { name: 'Install' }) !== null,
     ];
     expect(document.querySelector('.intro')).not.toBeNull();
-    expect(behind()).toEqual([false, false, false]);
+    expect(behind()).toEqual([false, false, false, false]);
 
-    // A frame at a time: the sky, the caption and the form come in one step, the start later.
+    // A frame at a time: the layers, the sky, the caption and the form come in one step, the
+    // start later.
     let frames = 0;
     while (!behind().every(Boolean) && frames++ < 60) {
-      expect(behind()).toEqual([false, false, false]);
+      expect(behind()).toEqual([false, false, false, false]);
       await advance(16);
     }
     expect(started()).toBe(false);

@@ -1,4 +1,4 @@
-import { startTransition, useCallback, useEffect, useLayoutEffect, useState } from 'react';
+import { startTransition, useCallback, useEffect, useLayoutEffect, useMemo, useState } from 'react';
 import { TooltipProvider } from '../ui/components/Tooltip';
 import { VisualsProvider } from '../ui/visuals/VisualsProvider';
 import { defaultVisualSettings, type VisualSettings } from '../ui/visuals/visualSettings';
@@ -33,10 +33,11 @@ export function SetupApp({ info }: SetupAppProps) {
   useTabCycle();
   useLayoutEffect(() => markStart('committed'), []);
 
-  // The intro covers the whole window until it fades: its first frame is drawn alone, and the
-  // sky, the caption and the form beneath it (a script of their own) follow once it is painted.
-  // The picture starts moving only after their first frame too, so that drawing them never
-  // stutters it. Any other opening draws its screen in the first frame.
+  // The intro covers the whole window until it fades, and until it starts only its background
+  // shows: the first frame is that background alone. The intro's layers, and the sky, the caption
+  // and the form beneath it (a script of their own), follow once it is painted; the picture
+  // starts moving only after their first frame too, so that drawing them never stutters it. Any
+  // other opening draws its screen in the first frame.
   const [introFirst] = useState(() => opensOnIntro(info));
   const [behindWanted, setBehindWanted] = useState(!introFirst);
   const parts = useLaterParts();
@@ -60,7 +61,8 @@ export function SetupApp({ info }: SetupAppProps) {
 
   const [behindPainted] = useState(settlement);
   useEffect(() => (later ? afterPaint(behindPainted.settle) : undefined), [later, behindPainted]);
-  const introStart = useCallback(() => Promise.all([pageReady(), behindPainted.settled]), [behindPainted]);
+  const waitForIntro = useCallback(() => Promise.all([pageReady(), behindPainted.settled]), [behindPainted]);
+  const introStart = useMemo(() => ({ wait: waitForIntro, layers: later !== undefined }), [waitForIntro, later]);
   useReadySignal(pageReady, introFirst || later !== undefined);
 
   return (

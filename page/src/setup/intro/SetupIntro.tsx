@@ -65,7 +65,7 @@ function starStyle(star: Star): StyleWithProperties {
 export function SetupIntro({ version, onDone }: SetupIntroProps) {
   const { t } = useTranslation();
   const sound = useSoundEngine();
-  const waitForStart = useContext(IntroStartContext);
+  const { wait: waitForStart, layers } = useContext(IntroStartContext);
   const [phase, setPhase] = useState<IntroPhase>('play');
   const [started, setStarted] = useState(false);
   const cue = useRef<CueHandle>(INERT_CUE);
@@ -147,65 +147,69 @@ export function SetupIntro({ version, onDone }: SetupIntroProps) {
       data-started={started ? '' : undefined}
       onPointerDown={skip}
     >
-      <div className="intro__sky" aria-hidden="true">
-        {fields.stars.map((star, i) => (
-          <span key={i} className="intro__star" style={starStyle(star)} />
-        ))}
-      </div>
-      <div className="intro__veil" aria-hidden="true" />
-      <div className="intro__content" aria-hidden="true">
-        <div className="intro__mark">
-          <span className="intro__glow" />
-          <span className="intro__flare" />
-          <span className="intro__ring" />
-          <span className="intro__ring" data-second="" />
-          <span className="intro__particles">
-            {fields.motes.map((mote, i) => (
-              <span
-                key={`mote-${i}`}
-                className="intro__particle"
-                data-accent={mote.accent ? '' : undefined}
-                style={particleStyle(mote)}
-              />
+      {layers ? (
+        <>
+          <div className="intro__sky" aria-hidden="true">
+            {fields.stars.map((star, i) => (
+              <span key={i} className="intro__star" style={starStyle(star)} />
             ))}
-            {fields.sparks.map((spark, i) => (
-              <span
-                key={`spark-${i}`}
-                className="intro__spark"
-                data-accent={spark.accent ? '' : undefined}
-                style={particleStyle(spark)}
-              />
-            ))}
-          </span>
-          <span className="intro__logo">
-            <Logo size={8.5} aria-hidden="true" />
-            <span className="intro__sweep qo-logo-mask" />
-          </span>
-        </div>
-        <div className="intro__wordmark">
-          {PRODUCT_LETTERS.map((letter, i) => (
-            <span
-              key={i}
-              className="qo-wordmark intro__letter"
-              style={{ animationDelay: `${INTRO_TIMING.wordmark + LETTER_STEP_MS * i}ms` }}
-            >
-              {letter}
-            </span>
-          ))}
-          <BrandTag className="intro__tag qo-tabular" style={{ animationDelay: `${TAG_DELAY_MS}ms` }}>
-            {version}
-          </BrandTag>
-        </div>
-        <div className="intro__line" />
-        <div className="intro__greeting">{t('setup.intro.tagline')}</div>
-      </div>
-      <div className="intro__bar" data-edge="top" aria-hidden="true" />
-      <div className="intro__bar" data-edge="bottom" aria-hidden="true" />
-      <div className="intro__hint">
-        <Kbd>{t('setup.intro.space')}</Kbd>
-        <span aria-hidden="true">—</span>
-        <span>{t('setup.intro.skip')}</span>
-      </div>
+          </div>
+          <div className="intro__veil" aria-hidden="true" />
+          <div className="intro__content" aria-hidden="true">
+            <div className="intro__mark">
+              <span className="intro__glow" />
+              <span className="intro__flare" />
+              <span className="intro__ring" />
+              <span className="intro__ring" data-second="" />
+              <span className="intro__particles">
+                {fields.motes.map((mote, i) => (
+                  <span
+                    key={`mote-${i}`}
+                    className="intro__particle"
+                    data-accent={mote.accent ? '' : undefined}
+                    style={particleStyle(mote)}
+                  />
+                ))}
+                {fields.sparks.map((spark, i) => (
+                  <span
+                    key={`spark-${i}`}
+                    className="intro__spark"
+                    data-accent={spark.accent ? '' : undefined}
+                    style={particleStyle(spark)}
+                  />
+                ))}
+              </span>
+              <span className="intro__logo">
+                <Logo size={8.5} aria-hidden="true" />
+                <span className="intro__sweep qo-logo-mask" />
+              </span>
+            </div>
+            <div className="intro__wordmark">
+              {PRODUCT_LETTERS.map((letter, i) => (
+                <span
+                  key={i}
+                  className="qo-wordmark intro__letter"
+                  style={{ animationDelay: `${INTRO_TIMING.wordmark + LETTER_STEP_MS * i}ms` }}
+                >
+                  {letter}
+                </span>
+              ))}
+              <BrandTag className="intro__tag qo-tabular" style={{ animationDelay: `${TAG_DELAY_MS}ms` }}>
+                {version}
+              </BrandTag>
+            </div>
+            <div className="intro__line" />
+            <div className="intro__greeting">{t('setup.intro.tagline')}</div>
+          </div>
+          <div className="intro__bar" data-edge="top" aria-hidden="true" />
+          <div className="intro__bar" data-edge="bottom" aria-hidden="true" />
+          <div className="intro__hint">
+            <Kbd>{t('setup.intro.space')}</Kbd>
+            <span aria-hidden="true">—</span>
+            <span>{t('setup.intro.skip')}</span>
+          </div>
+        </>
+      ) : null}
     </div>
   );
 }

@@ -3,9 +3,9 @@ import { defineConfig, type Plugin } from 'vite';
 import react from '@vitejs/plugin-react';
 import { productVersionDefine } from './tools/productVersion.ts';
 
-// The production build is embedded into the setup executable: one document (setup.html), one
-// script and one style sheet under /assets/, named by content hash, beside the fonts and the
-// pictures. `vite build --mode gallery` builds the kit gallery into dist-dev/gallery/ instead; it is
+// The production build is embedded into the setup executable: one document (setup.html), the
+// entry script with the scripts it loads later and one style sheet under /assets/, named by content
+// hash, beside the fonts and the pictures. `vite build --mode gallery` builds the kit gallery into dist-dev/gallery/ instead; it is
 // never embedded.
 
 // The only asset carried inside the style sheet: the monospace cyrillic-ext subset is tiny and
@@ -62,9 +62,10 @@ export default defineConfig(({ mode }) => {
       rollupOptions: {
         input: (gallery ? { gallery: 'gallery.html' } : { setup: 'setup.html' }) as Record<string, string>,
         output: {
-          // One script: the host serves a fixed set of files, so nothing may be split off.
-          codeSplitting: false,
+          // The entry holds what the first frame draws; what the page imports later is split off
+          // (the host serves every file of the build).
           entryFileNames: 'assets/index-[hash].js',
+          chunkFileNames: 'assets/[name]-[hash].js',
           // The entry's first statement marks when its evaluation begins, so that a profiler can
           // tell the script's parse and compile (before it) from the modules' evaluation (after
           // it); the page's other start marks are in src/setup/startMarks.ts.

@@ -1,6 +1,7 @@
 """What a bundled script is made of: its minified bytes attributed to the package (or the page's
 own folder) each byte came from, read from the bundle's source map."""
 import json
+import os
 import re
 
 _BASE64 = {c: i for i, c in enumerate(
@@ -53,9 +54,19 @@ def attribute(script, source_map):
     return totals
 
 
-def shares(script_path, map_path, top=8):
-    with open(script_path, encoding="utf-8") as script, open(map_path) as source_map:
-        totals = attribute(script.read(), json.load(source_map))
+def shares(script_paths, top=8):
+    """Owners' bytes over all `script_paths`, each read with its source map beside it (".map");
+    a script the bundler wrote without one (its module helpers) counts as the bundler's."""
+    totals = {}
+    for script_path in script_paths:
+        with open(script_path, encoding="utf-8") as script:
+            text = script.read()
+        if not os.path.exists(script_path + ".map"):
+            totals["bundler"] = totals.get("bundler", 0) + len(text.encode())
+            continue
+        with open(script_path + ".map") as source_map:
+            for name, size in attribute(text, json.load(source_map)).items():
+                totals[name] = totals.get(name, 0) + size
     whole = sum(totals.values())
     ranked = sorted(totals.items(), key=lambda item: -item[1])
     return [(name, size, size / whole) for name, size in ranked[:top]], whole

@@ -247,8 +247,7 @@ def page_weight(programs):
     with tempfile.TemporaryDirectory() as out:
         libraries = weight.libraries_weight(out)
     with tempfile.TemporaryDirectory() as out:
-        script = weight.page_source_map_build(out)
-        parts, whole = composition.shares(script, script + ".map", top=None)
+        parts, whole = composition.shares(weight.page_source_map_build(out), top=None)
     ratio = page["script"] / libraries
     return [row("page script, Brotli", "KiB", {"median": _kib(page["script"])},
                 {"median": _kib(libraries)}, {"median": round(ratio, 3)}, f"<= {SCRIPT_GOAL:.2f}x",

@@ -32,8 +32,9 @@ def libraries_weight(out_dir):
 
 
 def page_source_map_build(out_dir):
-    """The page's production build again, with source maps, into `out_dir`; returns its script."""
+    """The page's production build again, with source maps, into `out_dir`; returns its scripts
+    (the entry and those it loads later)."""
     subprocess.run(["npx", "vite", "build", "--sourcemap", "--outDir", out_dir, "--emptyOutDir",
                     "--logLevel", "error"], cwd=os.path.join(ROOT, "page"), check=True,
                    stdout=subprocess.DEVNULL)
-    return glob.glob(os.path.join(out_dir, "assets", "*.js"))[0]
+    return sorted(glob.glob(os.path.join(out_dir, "assets", "*.js")))

@@ -8,3 +8,7 @@ if (!('ResizeObserver' in globalThis)) {
     disconnect() {}
   };
 }
+
+// The page loads its screens as a script of their own after its first frame; the views under
+// test find them loaded, as they are by the time anything can reach them.
+await import('./setup/loadLaterParts').then(({ loadLaterParts }) => loadLaterParts());

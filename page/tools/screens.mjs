@@ -22,7 +22,12 @@ mkdirSync(out, { recursive: true });
 
 /** Lets the held clock run to `ms` after the intro's start and holds its animations there, so the picture is the same on every run. */
 async function introAt(page, ms) {
-  await page.locator('.intro[data-started]').waitFor({ timeout: 120_000 });
+  // The intro starts once what it covers has drawn its first frame: frames come as the clock runs.
+  const deadline = Date.now() + 120_000;
+  while ((await page.locator('.intro[data-started]').count()) === 0) {
+    if (Date.now() > deadline) throw new Error('the intro did not start');
+    await page.clock.runFor(16);
+  }
   await page.clock.runFor(ms);
   await page.evaluate((at) => {
     for (const animation of document.getAnimations()) {

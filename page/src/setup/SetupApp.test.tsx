@@ -43,6 +43,48 @@ describe('SetupApp', { timeout: 20_000 }, () => {
     expect(host.current!.bridge.ready).toHaveBeenCalledOnce();
   });
 
+  it("draws the intro's background alone first; its layers and what it covers follow, and it moves only after they are painted", async () => {
+    render(<SetupApp info={freshInfo} />);
+    const started = () => document.querySelector('.intro[data-started]') !== null;
+    const behind = () => [
+      document.querySelector('.intro__content') !== null,
+      document.querySelector('.setup__titlebar') !== null,
+      document.querySelector('.qo-bg') !== null,
+      screen.queryByRole('button', { name: 'Install' }) !== null,
+    ];
+    expect(document.querySelector('.intro')).not.toBeNull();
+    expect(behind()).toEqual([false, false, false, false]);
+
+    // A frame at a time: the layers, the sky, the caption and the form come in one step, the
+    // start later.
+    let frames = 0;
+    while (!behind().every(Boolean) && frames++ < 60) {
+      expect(behind()).toEqual([false, false, false, false]);
+      await advance(16);
+    }
+    expect(started()).toBe(false);
+    expect(host.current!.bridge.ready).toHaveBeenCalledOnce();
+    while (!started() && frames++ < 60) await advance(16);
+    expect(started()).toBe(true);
+  });
+
+  it.each([
+    ['the system asks for reduced motion', freshInfo, true],
+    ['an earlier installation is there', { ...freshInfo, existing: { version: '0.2.0', dir: 'C:\\x' } }, false],
+  ])('when %s, the first frame is the form with the caption and the sky', (_case, info, reducedMotion) => {
+    window.matchMedia = ((query: string) => ({
+      matches: reducedMotion && query.includes('reduced-motion'),
+      media: query,
+      addEventListener() {},
+      removeEventListener() {},
+    })) as never;
+    render(<SetupApp info={info} />);
+    expect(document.querySelector('.intro')).toBeNull();
+    expect(document.querySelector('.setup__titlebar')).not.toBeNull();
+    expect(document.querySelector('.qo-bg')).not.toBeNull();
+    expect(screen.getByRole('heading', { level: 1 })).toBeInTheDocument();
+  });
+
   it('holds the caption close control back exactly while a run is on screen', async () => {
     render(<SetupApp info={{ ...freshInfo, existing: { version: '0.2.0', dir: 'C:\\x' } }} />);
     const close = screen.getByRole('button', { name: 'Close' });

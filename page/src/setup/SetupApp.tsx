@@ -1,32 +1,24 @@
-import { useCallback, useLayoutEffect, useState } from 'react';
+import { startTransition, useCallback, useEffect, useLayoutEffect, useMemo, useState } from 'react';
 import { TooltipProvider } from '../ui/components/Tooltip';
-import { DynamicBackground } from '../ui/visuals/background/DynamicBackground';
-import { useVisuals, VisualsProvider } from '../ui/visuals/VisualsProvider';
+import { VisualsProvider } from '../ui/visuals/VisualsProvider';
 import { defaultVisualSettings, type VisualSettings } from '../ui/visuals/visualSettings';
+import { afterPaint } from './afterPaint';
 import type { SetupInfo } from './bridge/setupBridge';
+import { opensOnIntro } from './flow/opening';
 import { SetupFlow } from './flow/SetupFlow';
-import { UpdateView } from './flow/UpdateView';
+import { IntroStartContext } from './intro/introStart';
+import { loadLaterParts, useLaterParts } from './loadLaterParts';
 import { pageReady } from './readySignal';
-import { SetupTitlebar } from './SetupTitlebar';
 import { markStart } from './startMarks';
 import { useTabCycle } from './tabCycle';
 import { useReadySignal } from './useReadySignal';
 
 const setupVisuals: VisualSettings = { ...defaultVisualSettings, theme: 'dark' };
 
-/** The sky as the visual settings draw it. */
-function SetupSky({ paused }: { paused: boolean }) {
-  const { settings, theme, backgroundAnimated } = useVisuals();
-  return (
-    <DynamicBackground
-      background={settings.background}
-      theme={theme}
-      animated={backgroundAnimated}
-      timeOfDay={settings.timeOfDay}
-      paused={paused}
-      fps={30}
-    />
-  );
+function settlement() {
+  let settle = () => {};
+  const settled = new Promise<void>((resolve) => (settle = resolve));
+  return { settled, settle };
 }
 
 export interface SetupAppProps {
@@ -38,25 +30,63 @@ export function SetupApp({ info }: SetupAppProps) {
   const [skyCovered, setSkyCovered] = useState(false);
   const onInstallingChange = useCallback((value: boolean) => setInstalling(value), []);
   const onCoveredChange = useCallback((value: boolean) => setSkyCovered(value), []);
-  useReadySignal(pageReady);
   useTabCycle();
   useLayoutEffect(() => markStart('committed'), []);
+
+  // The intro covers the whole window until it fades, and until it starts only its background
+  // shows: the first frame is that background alone. The intro's layers, and the sky, the caption
+  // and the form beneath it (a script of their own), follow once it is painted; the picture
+  // starts moving only after their first frame too, so that drawing them never stutters it. Any
+  // other opening draws its screen in the first frame.
+  const [introFirst] = useState(() => opensOnIntro(info));
+  const [behindWanted, setBehindWanted] = useState(!introFirst);
+  const parts = useLaterParts();
+  const later = behindWanted ? parts : undefined;
+  useEffect(() => {
+    if (!introFirst) {
+      void loadLaterParts();
+      return;
+    }
+    let live = true;
+    const cancel = afterPaint(() => {
+      void loadLaterParts().then(() => {
+        if (live) startTransition(() => setBehindWanted(true));
+      });
+    });
+    return () => {
+      live = false;
+      cancel();
+    };
+  }, [introFirst]);
+
+  const [behindPainted] = useState(settlement);
+  useEffect(() => (later ? afterPaint(behindPainted.settle) : undefined), [later, behindPainted]);
+  const waitForIntro = useCallback(() => Promise.all([pageReady(), behindPainted.settled]), [behindPainted]);
+  const introStart = useMemo(() => ({ wait: waitForIntro, layers: later !== undefined }), [waitForIntro, later]);
+  useReadySignal(pageReady, introFirst || later !== undefined);
 
   return (
     <VisualsProvider settings={setupVisuals}>
       <TooltipProvider>
         {/* Behind the intro or the tour the sky holds still: every frame goes to what is watched. */}
-        <SetupSky paused={skyCovered} />
+        {later ? <later.SetupSky paused={skyCovered} /> : null}
         {info.mode === 'update' ? (
-          <UpdateView info={info} />
+          later ? <later.UpdateView info={info} /> : null
         ) : (
           <div className="setup">
             {/* The caption comes after the content in the document, so the keyboard reaches the
                 screen first; the grid still draws it on top. */}
             <main className="setup__body">
-              <SetupFlow info={info} onInstallingChange={onInstallingChange} onCoveredChange={onCoveredChange} />
+              <IntroStartContext.Provider value={introStart}>
+                <SetupFlow
+                  info={info}
+                  onInstallingChange={onInstallingChange}
+                  onCoveredChange={onCoveredChange}
+                  holdScreen={!later}
+                />
+              </IntroStartContext.Provider>
             </main>
-            <SetupTitlebar closable={!installing} />
+            {later ? <later.SetupTitlebar closable={!installing} /> : null}
           </div>
         )}
       </TooltipProvider>

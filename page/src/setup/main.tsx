@@ -2,7 +2,9 @@ import '../styles/index.css';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { setupBridge } from './bridge/setupBridge';
+import { opensOnIntro } from './flow/opening';
 import { initTranslations } from './i18n/translations';
+import { loadLaterParts } from './loadLaterParts';
 import { SetupApp } from './SetupApp';
 import { markStart } from './startMarks';
 
@@ -15,7 +17,9 @@ async function start() {
   try {
     info = await setupBridge.info();
     markStart('facts');
-    await initTranslations(info.language);
+    // Unless the intro is the first frame, the screen it shows comes with the later parts: they
+    // load beside the texts.
+    await Promise.all([initTranslations(info.language), opensOnIntro(info) ? undefined : loadLaterParts()]);
     markStart('texts');
   } catch {
     return;

@@ -1,20 +1,10 @@
 import { useEffect } from 'react';
+import { afterPaint } from './afterPaint';
 
 /**
- * Calls `send` once the first frame with content has been painted: the callback of the second
- * animation frame runs after the first one reached the screen. The answer is not looked at.
+ * Calls `send` once the first frame with content has been painted; `shown` says whether that
+ * content is in the document yet. The answer is not looked at.
  */
-export function useReadySignal(send: () => Promise<unknown>): void {
-  useEffect(() => {
-    let second = 0;
-    const first = requestAnimationFrame(() => {
-      second = requestAnimationFrame(() => {
-        send().catch(() => undefined);
-      });
-    });
-    return () => {
-      cancelAnimationFrame(first);
-      cancelAnimationFrame(second);
-    };
-  }, [send]);
+export function useReadySignal(send: () => Promise<unknown>, shown = true): void {
+  useEffect(() => (shown ? afterPaint(() => void send().catch(() => undefined)) : undefined), [send, shown]);
 }

@@ -47,12 +47,17 @@ async function fontsOf(page, selector) {
 
 export default ({ describe, it }) => {
   describe('built files', () => {
-    it('are the 39 the host embeds: one script, one sheet, fonts by subset, the logo and 21 tour pictures, two icons', () => {
+    it('are the 41 the host embeds: the entry script and the two it loads, one sheet, fonts by subset, the logo and 21 tour pictures, two icons', () => {
       const root = readdirSync(distDir).sort();
       assert.deepEqual(root, ['assets', 'favicon.ico', 'favicon.png', 'setup.html']);
       const assets = readdirSync(join(distDir, 'assets'));
       const named = (pattern) => assets.filter((file) => pattern.test(file));
       assert.equal(named(/^index-[\w-]+\.js$/).length, 1, assets.join());
+      // What the first frame does not draw loads after it; the bundler's module helpers sit apart.
+      assert.deepEqual(
+        named(/\.js$/).map((file) => file.replace(/-[\w-]{8}\.js$/, '')).sort(),
+        ['index', 'laterParts', 'rolldown-runtime'],
+      );
       assert.equal(named(/^index-[\w-]+\.css$/).length, 1, assets.join());
       assert.deepEqual(
         named(/\.woff2$/).map((file) => file.replace(/-[\w-]{8}\.woff2$/, '')).sort(),
@@ -67,7 +72,7 @@ export default ({ describe, it }) => {
         named(/\.webp$/).filter((file) => !file.startsWith('logo-mark-')).map((file) => file.replace(/-[\w-]{8}\.webp$/, '')).sort(),
         ['home', 'import', 'instances', 'mods', 'music', 'skins', 'social'].flatMap((scene) => [scene, scene, scene]),
       );
-      assert.equal(assets.length + root.length - 1, 39, 'the files the executable carries');
+      assert.equal(assets.length + root.length - 1, 41, 'the files the executable carries');
       assert.deepEqual(named(/\.(?!js$|css$|woff2$|webp$)[a-z0-9]+$/), []);
       const sheet = readFileSync(join(distDir, 'assets', named(/\.css$/)[0]), 'utf8');
       assert.equal(sheet.match(/url\(data:font\/woff2;base64,/g)?.length, 1, 'the monospace cyrillic-ext subset inline');

@@ -4,14 +4,13 @@ import type { SetupInfo } from '../bridge/records';
 import { setupBridge } from '../bridge/setupBridge';
 import { switchLanguage } from '../i18n/translations';
 import { SetupIntro } from '../intro/SetupIntro';
-import { prefersReducedMotion } from '../../ui/visuals/reducedMotion';
-import { Tour } from '../tour/Tour';
-import { firstScreen, installKind, startingFolder } from './facts';
-import { isInstalling, isSkyCovered, openingState, shownView, type FlowView } from './flowState';
-import { DoneCard, FailedCard, InstallingCard } from './ResultCards';
+import { useLaterParts } from '../loadLaterParts';
+import { installKind, startingFolder } from './facts';
+import { isInstalling, isSkyCovered, shownView, type FlowView } from './flowState';
+import { openingFlowState } from './opening';
 import { focusScreenHeading } from './ScreenHeading';
 import { useFlow } from './useFlow';
-import { WelcomeForm, type FormValues } from './WelcomeForm';
+import type { FormValues } from './WelcomeForm';
 
 export interface SetupFlowProps {
   info: SetupInfo;
@@ -19,12 +18,14 @@ export interface SetupFlowProps {
   onInstallingChange(installing: boolean): void;
   /** Told whenever the intro or the tour starts or stops covering the window (and once at mount). */
   onCoveredChange?(covered: boolean): void;
+  /** True while the intro's first frame is drawn alone: the screen beneath it waits. */
+  holdScreen?: boolean;
 }
 
 /** An ordinary run in install mode: intro, form, progress beside the tour, result. */
-export function SetupFlow({ info, onInstallingChange, onCoveredChange }: SetupFlowProps) {
+export function SetupFlow({ info, onInstallingChange, onCoveredChange, holdScreen = false }: SetupFlowProps) {
   const kind = useMemo(() => installKind(info), [info]);
-  const [start] = useState(() => openingState(info, firstScreen(kind, prefersReducedMotion())));
+  const [start] = useState(() => openingFlowState(info));
   const { state, dispatch, actions } = useFlow(setupBridge, kind, start);
   const [form, setForm] = useState<Omit<FormValues, 'launchAfter'>>(() => ({
     language: info.language,
@@ -60,10 +61,15 @@ export function SetupFlow({ info, onInstallingChange, onCoveredChange }: SetupFl
   const openTour = kind.existing ? undefined : () => dispatch({ type: 'tourOpened' });
   const launchAndClose = () => void actions.launchAndClose();
 
-  let screen;
-  if (view === 'tour') {
+  // The screens come with the later parts of the page, loaded once the first frame is painted.
+  const parts = useLaterParts();
+  const later = holdScreen ? undefined : parts;
+  let screen = null;
+  if (!later) {
+    // Nothing beneath the intro yet.
+  } else if (view === 'tour') {
     screen = (
-      <Tour
+      <later.Tour
         language={form.language}
         progress={state.progress}
         finished={state.finished}
@@ -72,10 +78,10 @@ export function SetupFlow({ info, onInstallingChange, onCoveredChange }: SetupFl
       />
     );
   } else if (state.screen === 'installing') {
-    screen = <InstallingCard existing={kind.existing} dir={form.dir} progress={state.progress} onReplay={openTour} />;
+    screen = <later.InstallingCard existing={kind.existing} dir={form.dir} progress={state.progress} onReplay={openTour} />;
   } else if (state.screen === 'done') {
     screen = (
-      <DoneCard
+      <later.DoneCard
         existing={kind.existing}
         version={info.version}
         launchAfter={state.launchAfter}
@@ -87,7 +93,7 @@ export function SetupFlow({ info, onInstallingChange, onCoveredChange }: SetupFl
     );
   } else if (state.screen === 'failed') {
     screen = (
-      <FailedCard
+      <later.FailedCard
         code={state.finished?.code ?? 0}
         onFallback={() => void actions.fallback()}
         onRetry={() => void actions.retry()}
@@ -95,7 +101,7 @@ export function SetupFlow({ info, onInstallingChange, onCoveredChange }: SetupFl
     );
   } else {
     screen = (
-      <WelcomeForm
+      <later.WelcomeForm
         info={info}
         kind={kind}
         values={values}

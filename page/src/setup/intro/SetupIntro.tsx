@@ -1,10 +1,10 @@
-import { useCallback, useEffect, useMemo, useRef, useState, type CSSProperties } from 'react';
+import { useCallback, useContext, useEffect, useMemo, useRef, useState, type CSSProperties } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Kbd } from '../../ui/components/Kbd';
 import { BrandTag } from '../../ui/components/BrandTag';
 import { Logo } from '../../ui/components/Logo';
-import { pageReady } from '../readySignal';
 import { INERT_CUE, useSoundEngine, type CueHandle } from '../sound';
+import { IntroStartContext } from './introStart';
 import { generateMotes, generateSparks, generateStars, type Mote, type Star } from './fields';
 import {
   INTRO_TIMING,
@@ -65,6 +65,7 @@ function starStyle(star: Star): StyleWithProperties {
 export function SetupIntro({ version, onDone }: SetupIntroProps) {
   const { t } = useTranslation();
   const sound = useSoundEngine();
+  const { wait: waitForStart, layers } = useContext(IntroStartContext);
   const [phase, setPhase] = useState<IntroPhase>('play');
   const [started, setStarted] = useState(false);
   const cue = useRef<CueHandle>(INERT_CUE);
@@ -99,8 +100,8 @@ export function SetupIntro({ version, onDone }: SetupIntroProps) {
     let innerFrame = 0;
     const outerFrame = requestAnimationFrame(() => {
       innerFrame = requestAnimationFrame(() => {
-        // The same one `setup_ready` the root view asks for: the host hears it once.
-        const ready = pageReady();
+        // Asks for the same one `setup_ready` as the root view: the host hears it once.
+        const ready = waitForStart();
         const unlocked = sound.unlock();
         void ready.then(() => {
           if (!mounted) return;
@@ -124,7 +125,7 @@ export function SetupIntro({ version, onDone }: SetupIntroProps) {
       cue.current.stop(UNMOUNT_SOUND_FADE_MS);
       cue.current = INERT_CUE;
     };
-  }, [sound]);
+  }, [sound, waitForStart]);
 
   // Once the phase has left "play" the overlay fades out; a later phase replaces a pending end.
   useEffect(() => {
@@ -146,65 +147,69 @@ export function SetupIntro({ version, onDone }: SetupIntroProps) {
       data-started={started ? '' : undefined}
       onPointerDown={skip}
     >
-      <div className="intro__sky" aria-hidden="true">
-        {fields.stars.map((star, i) => (
-          <span key={i} className="intro__star" style={starStyle(star)} />
-        ))}
-      </div>
-      <div className="intro__veil" aria-hidden="true" />
-      <div className="intro__content" aria-hidden="true">
-        <div className="intro__mark">
-          <span className="intro__glow" />
-          <span className="intro__flare" />
-          <span className="intro__ring" />
-          <span className="intro__ring" data-second="" />
-          <span className="intro__particles">
-            {fields.motes.map((mote, i) => (
-              <span
-                key={`mote-${i}`}
-                className="intro__particle"
-                data-accent={mote.accent ? '' : undefined}
-                style={particleStyle(mote)}
-              />
+      {layers ? (
+        <>
+          <div className="intro__sky" aria-hidden="true">
+            {fields.stars.map((star, i) => (
+              <span key={i} className="intro__star" style={starStyle(star)} />
             ))}
-            {fields.sparks.map((spark, i) => (
-              <span
-                key={`spark-${i}`}
-                className="intro__spark"
-                data-accent={spark.accent ? '' : undefined}
-                style={particleStyle(spark)}
-              />
-            ))}
-          </span>
-          <span className="intro__logo">
-            <Logo size={8.5} aria-hidden="true" />
-            <span className="intro__sweep qo-logo-mask" />
-          </span>
-        </div>
-        <div className="intro__wordmark">
-          {PRODUCT_LETTERS.map((letter, i) => (
-            <span
-              key={i}
-              className="qo-wordmark intro__letter"
-              style={{ animationDelay: `${INTRO_TIMING.wordmark + LETTER_STEP_MS * i}ms` }}
-            >
-              {letter}
-            </span>
-          ))}
-          <BrandTag className="intro__tag qo-tabular" style={{ animationDelay: `${TAG_DELAY_MS}ms` }}>
-            {version}
-          </BrandTag>
-        </div>
-        <div className="intro__line" />
-        <div className="intro__greeting">{t('setup.intro.tagline')}</div>
-      </div>
-      <div className="intro__bar" data-edge="top" aria-hidden="true" />
-      <div className="intro__bar" data-edge="bottom" aria-hidden="true" />
-      <div className="intro__hint">
-        <Kbd>{t('setup.intro.space')}</Kbd>
-        <span aria-hidden="true">—</span>
-        <span>{t('setup.intro.skip')}</span>
-      </div>
+          </div>
+          <div className="intro__veil" aria-hidden="true" />
+          <div className="intro__content" aria-hidden="true">
+            <div className="intro__mark">
+              <span className="intro__glow" />
+              <span className="intro__flare" />
+              <span className="intro__ring" />
+              <span className="intro__ring" data-second="" />
+              <span className="intro__particles">
+                {fields.motes.map((mote, i) => (
+                  <span
+                    key={`mote-${i}`}
+                    className="intro__particle"
+                    data-accent={mote.accent ? '' : undefined}
+                    style={particleStyle(mote)}
+                  />
+                ))}
+                {fields.sparks.map((spark, i) => (
+                  <span
+                    key={`spark-${i}`}
+                    className="intro__spark"
+                    data-accent={spark.accent ? '' : undefined}
+                    style={particleStyle(spark)}
+                  />
+                ))}
+              </span>
+              <span className="intro__logo">
+                <Logo size={8.5} aria-hidden="true" />
+                <span className="intro__sweep qo-logo-mask" />
+              </span>
+            </div>
+            <div className="intro__wordmark">
+              {PRODUCT_LETTERS.map((letter, i) => (
+                <span
+                  key={i}
+                  className="qo-wordmark intro__letter"
+                  style={{ animationDelay: `${INTRO_TIMING.wordmark + LETTER_STEP_MS * i}ms` }}
+                >
+                  {letter}
+                </span>
+              ))}
+              <BrandTag className="intro__tag qo-tabular" style={{ animationDelay: `${TAG_DELAY_MS}ms` }}>
+                {version}
+              </BrandTag>
+            </div>
+            <div className="intro__line" />
+            <div className="intro__greeting">{t('setup.intro.tagline')}</div>
+          </div>
+          <div className="intro__bar" data-edge="top" aria-hidden="true" />
+          <div className="intro__bar" data-edge="bottom" aria-hidden="true" />
+          <div className="intro__hint">
+            <Kbd>{t('setup.intro.space')}</Kbd>
+            <span aria-hidden="true">—</span>
+            <span>{t('setup.intro.skip')}</span>
+          </div>
+        </>
+      ) : null}
     </div>
   );
 }

@@ -78,6 +78,10 @@ async function openScreen(open, name) {
 async function heard(page, name, screen) {
   const problems = [];
   if (screen.heading) {
+    // The flow moves the focus once the new screen is drawn; a busy machine may take a while.
+    await page
+      .waitForFunction((text) => document.activeElement?.textContent?.trim() === text, screen.heading, { timeout: 10_000 })
+      .catch(() => undefined);
     const focused = await page.evaluate(() => {
       const element = document.activeElement;
       return { heading: element?.matches('[data-screen-heading]') ?? false, text: element?.textContent?.trim() };

@@ -13,6 +13,8 @@ export const older = { existing: { version: '0.2.0', dir: 'C:\\x' } };
 const copying = { phase: 'copying', progress: 0.42 };
 
 const primary = (page) => page.locator('.setup__card .qo-btn--primary').click();
+/** The run's own screen is up, in any language: only a run that shows can end (the flow drops an earlier run's end). */
+const runShowing = (page) => page.getByRole('progressbar').first().waitFor();
 export const progress = (page, event = copying) => emit(page, 'setup://progress', event);
 export const finish = (page, ok) => emit(page, 'setup://finished', { ok, code: ok ? 0 : 2, dir: 'C:\\x' });
 
@@ -80,6 +82,7 @@ export const screens = {
     heading: 'The install failed',
     reach: async (page) => {
       await primary(page);
+      await runShowing(page);
       await finish(page, false);
     },
   },
@@ -89,6 +92,7 @@ export const screens = {
     heading: 'NyxolLauncher',
     reach: async (page) => {
       await primary(page);
+      await runShowing(page);
       await finish(page, false);
       await page.locator('.setup__card .qo-btn--primary').click();
     },

@@ -253,8 +253,12 @@ async function contrastProblems(page) {
     document.activeElement?.blur();
     return found;
   });
-  // The take below is of the screen with no ring drawn: nothing may hold the keyboard's focus.
-  await page.waitForFunction(() => !document.querySelector(':focus-visible'));
+  // The take below is of the screen with no ring drawn: nothing may hold the keyboard's focus. A
+  // screen that has just changed hands the focus to its heading on the next frame: let go again.
+  await page.waitForFunction(() => {
+    document.activeElement?.blur();
+    return !document.querySelector(':focus-visible');
+  });
   // A constructed sheet: the page's policy refuses inline style elements.
   await page.evaluate(() => {
     const hide = new CSSStyleSheet();

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Compiles a folder of files into a C++ source: each file Brotli-compressed (quality 11).
 
-    embed-assets.py page ROOT OUTPUT.cpp     the page table of assets/page/embedded_page.h
+    embed-assets.py page ROOT OUTPUT.cpp ENCODER
+                                             the page table of assets/page/embedded_page.h
     embed-assets.py blob FILE OUTPUT.cpp NAMESPACE::SYMBOL
                                              one file uncompressed, as a std::span<const uint8_t>
 
-Compression uses the `brotli` command (Debian `brotli`), so the build needs no Python modules.
+ENCODER is the build's Brotli command (tools/brotli-encoder: Brotli's own, without its built-in
+dictionary, which the Windows decoder does not carry), so the build needs no Python modules.
 The output is rewritten only when its text changes, so unchanged pages do not recompile.
 """
 import os
@@ -13,8 +15,8 @@ import subprocess
 import sys
 
 
-def compress(path):
-    return subprocess.run(["brotli", "--quality=11", "--stdout", "--force", path],
+def compress(encoder, path):
+    return subprocess.run([encoder, "--quality=11", "--stdout", "--force", path],
                           check=True, stdout=subprocess.PIPE).stdout
 
 
@@ -41,13 +43,13 @@ def page_files(root):
     return sorted(files)
 
 
-def generate_page(root, output):
+def generate_page(root, encoder):
     files = page_files(root)
     if not files:
         sys.exit(f"embed-assets: {root} holds no files")
     arrays, entries = [], []
     for index, (rel, full) in enumerate(files):
-        data = compress(full)
+        data = compress(encoder, full)
         arrays.append(byte_array(f"file_{index}", data))
         size = os.path.getsize(full)
         entries.append(f"    {{{c_string(rel)}, {{file_{index}, {len(data)}}}, {size}}},")
@@ -86,8 +88,8 @@ def write_if_changed(output, text):
 
 
 def main(argv):
-    if len(argv) == 4 and argv[1] == "page":
-        write_if_changed(argv[3], generate_page(argv[2], argv[3]))
+    if len(argv) == 5 and argv[1] == "page":
+        write_if_changed(argv[3], generate_page(argv[2], argv[4]))
     elif len(argv) == 5 and argv[1] == "blob":
         write_if_changed(argv[3], generate_blob(argv[2], argv[4]))
     else:

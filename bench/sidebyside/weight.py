@@ -1,5 +1,6 @@
 """Page weight: the page's script and style sheet as the executable carries them (Brotli at the
-embedding's quality), beside React, react-dom and motion bundled alone with the same settings."""
+embedding's quality, by the build's own compressor), beside the libraries the page is built on,
+bundled alone with the same settings and weighed the same way."""
 import glob
 import os
 import subprocess
@@ -7,8 +8,12 @@ import subprocess
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
+# The compressor the build embeds the page with (tools/brotli-encoder), from the Linux build.
+ENCODER = os.path.join(ROOT, "build", "linux", "tools", "brotli-encoder")
+
+
 def brotli_size(path):
-    return len(subprocess.run(["brotli", "--quality=11", "--stdout", "--force", path],
+    return len(subprocess.run([ENCODER, "--quality=11", "--stdout", "--force", path],
                               check=True, capture_output=True).stdout)
 
 

@@ -30,19 +30,19 @@ export function previewInfo(hash: string): SetupInfo {
 
 /** Handlers of one channel, called in the order they were added. */
 class Channel<T> {
-  private readonly handlers = new Set<(event: T) => void>();
+  readonly #handlers = new Set<(event: T) => void>();
 
   add(handler: (event: T) => void): Unsubscribe {
     // Each subscription gets its own entry, so one handler subscribed twice is called twice.
     const entry = (event: T) => handler(event);
-    this.handlers.add(entry);
+    this.#handlers.add(entry);
     return () => {
-      this.handlers.delete(entry);
+      this.#handlers.delete(entry);
     };
   }
 
   send(event: T) {
-    for (const handler of [...this.handlers]) handler(event);
+    for (const handler of [...this.#handlers]) handler(event);
   }
 }
 

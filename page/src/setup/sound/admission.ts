@@ -19,8 +19,8 @@ export interface AdmissionContext {
  * requests never delays the next real one.
  */
 export class Admission {
-  private readonly lastAdmitted = new Map<string, number>();
-  private lastEvent: number | undefined;
+  readonly #lastAdmitted = new Map<string, number>();
+  #lastEvent: number | undefined;
 
   admit(name: string, cue: Cue, context: AdmissionContext): boolean {
     const { preferences, now } = context;
@@ -28,13 +28,13 @@ export class Admission {
       if (!preferences.enabled || masterLevel(preferences.volume) === 0 || !context.visible) return false;
       if (cue.group === 'hover' && !preferences.hover) return false;
     }
-    const last = this.lastAdmitted.get(name);
+    const last = this.#lastAdmitted.get(name);
     if (last !== undefined && now - last < cue.minInterval) return false;
     if (cue.group === 'event') {
-      if (this.lastEvent !== undefined && now - this.lastEvent < EVENT_SPACING_MS) return false;
-      this.lastEvent = now;
+      if (this.#lastEvent !== undefined && now - this.#lastEvent < EVENT_SPACING_MS) return false;
+      this.#lastEvent = now;
     }
-    this.lastAdmitted.set(name, now);
+    this.#lastAdmitted.set(name, now);
     return true;
   }
 }

@@ -41,38 +41,38 @@ const isRunning = (context: AudioContext): boolean => context.state === 'running
  * them into one audio graph made on first need.
  */
 export class SoundEngine {
-  private preferences: SoundPreferences = { ...DEFAULT_SOUND_PREFERENCES };
-  private visible = true;
-  private readonly admission = new Admission();
-  private graph: AudioGraph | undefined;
-  private noise: AudioBuffer | undefined;
-  private readonly createContext: () => AudioContext | undefined;
-  private readonly now: () => number;
-  private readonly document: Document | undefined;
+  #preferences: SoundPreferences = { ...DEFAULT_SOUND_PREFERENCES };
+  #visible = true;
+  readonly #admission = new Admission();
+  #graph: AudioGraph | undefined;
+  #noise: AudioBuffer | undefined;
+  readonly #createContext: () => AudioContext | undefined;
+  readonly #now: () => number;
+  readonly #document: Document | undefined;
 
   constructor(options: SoundEngineOptions = {}) {
-    this.createContext = options.createContext ?? createBrowserContext;
-    this.now = options.now ?? (() => performance.now());
-    this.document = options.document ?? (typeof document === 'undefined' ? undefined : document);
+    this.#createContext = options.createContext ?? createBrowserContext;
+    this.#now = options.now ?? (() => performance.now());
+    this.#document = options.document ?? (typeof document === 'undefined' ? undefined : document);
   }
 
   getPreferences(): SoundPreferences {
-    return { ...this.preferences };
+    return { ...this.#preferences };
   }
 
   setPreferences(changes: Partial<SoundPreferences>): void {
-    this.preferences = { ...this.preferences, ...changes };
-    if (this.graph) this.graph.master.gain.value = masterLevel(this.preferences.volume);
+    this.#preferences = { ...this.#preferences, ...changes };
+    if (this.#graph) this.#graph.master.gain.value = masterLevel(this.#preferences.volume);
   }
 
   /** The page's own visibility flag, on top of the document's. */
   setVisible(visible: boolean): void {
-    this.visible = visible;
+    this.#visible = visible;
   }
 
   /** Makes sure the context exists and runs; true once it does. */
   async unlock(): Promise<boolean> {
-    const graph = this.ensureGraph();
+    const graph = this.#ensureGraph();
     if (!graph) return false;
     if (isRunning(graph.context)) return true;
     try {
@@ -86,36 +86,36 @@ export class SoundEngine {
   play(name: CueName, options: PlayOptions = {}): CueHandle {
     const cue = CUES[name];
     if (!cue) return INERT_CUE;
-    const admitted = this.admission.admit(name, cue, {
-      preferences: this.preferences,
-      visible: this.visible && this.document?.visibilityState !== 'hidden',
+    const admitted = this.#admission.admit(name, cue, {
+      preferences: this.#preferences,
+      visible: this.#visible && this.#document?.visibilityState !== 'hidden',
       force: options.force === true,
-      now: this.now(),
+      now: this.#now(),
     });
     if (!admitted) return INERT_CUE;
-    const graph = this.ensureGraph();
+    const graph = this.#ensureGraph();
     if (!graph) return INERT_CUE;
     if (!isRunning(graph.context)) {
       // This cue is lost; the next one finds the context running.
       Promise.resolve(graph.context.resume()).catch(() => undefined);
       return INERT_CUE;
     }
-    const noise = () => (this.noise ??= createNoiseBuffer(graph.context));
+    const noise = () => (this.#noise ??= createNoiseBuffer(graph.context));
     return renderCue(graph.context, graph.master, noise, cue, options.offset ?? 0) ?? INERT_CUE;
   }
 
-  private ensureGraph(): AudioGraph | undefined {
-    if (this.graph) return this.graph;
+  #ensureGraph(): AudioGraph | undefined {
+    if (this.#graph) return this.#graph;
     let context: AudioContext | undefined;
     try {
-      context = this.createContext();
+      context = this.#createContext();
     } catch {
       return undefined;
     }
     if (!context) return undefined;
     try {
       const master = context.createGain();
-      master.gain.value = masterLevel(this.preferences.volume);
+      master.gain.value = masterLevel(this.#preferences.volume);
       const compressor = context.createDynamicsCompressor();
       compressor.threshold.value = -16;
       compressor.knee.value = 12;
@@ -124,10 +124,10 @@ export class SoundEngine {
       compressor.release.value = 0.15;
       master.connect(compressor);
       compressor.connect(context.destination);
-      this.graph = { context, master };
+      this.#graph = { context, master };
     } catch {
       return undefined;
     }
-    return this.graph;
+    return this.#graph;
   }
 }

@@ -8,7 +8,7 @@ list of the process's top-level windows, each a tree of nodes:
     {"role": ..., "name": ..., "states": [...], "text": ..., "extents": [x, y, width, height],
      "children": [...]}
 "text" is present only for nodes whose own text is not their name (paragraphs, labels, links);
-"extents" (screen coordinates) only for controls.
+"extents" (screen coordinates) only for controls and texts.
 """
 import json
 import sys
@@ -17,9 +17,11 @@ import pyatspi
 
 # Nodes a screen reader never reaches: their subtrees are not walked.
 HIDDEN_STATES = {"defunct"}
-# Where these are on the screen is read too, so that a test can point at them.
+# Where these are on the screen is read too, so that a test can point at them, or look at what
+# lies behind a text.
 POINTABLE_ROLES = {"push button", "toggle button", "check box", "radio button", "link", "entry",
-                   "progress bar", "menu item", "table cell", "list item"}
+                   "progress bar", "menu item", "table cell", "list item",
+                   "heading", "paragraph", "label", "static"}
 # A page is a few hundred nodes; a deeper or wider tree means a loop in the provider.
 MAX_DEPTH = 60
 MAX_CHILDREN = 500

@@ -34,11 +34,12 @@ async function withoutBackdropBlur(page) {
 }
 
 // The glass as each engine draws it. Blurred (Chromium, WebView2) at every hour; unblurred at the
-// hours that tell: the darkest night, with stars and the moon sharp behind the text, the low
-// sun's bright horizons at dawn and dusk, and noon.
+// hours that tell (a clear panel fails at each but noon): the night, with stars and the moon sharp
+// behind the text, the low sun's bright horizons at dawn and dusk, and the brightest sky at noon.
+const unblurredHours = [0, 2, 4, 5, 12, 21, 23];
 const glasses = [
   { look: 'blurred', hours, draw: async () => {} },
-  { look: 'unblurred', hours: hours.filter((time) => [0, 2, 4, 5, 12, 20, 21, 23].includes(time.getHours())), draw: withoutBackdropBlur },
+  { look: 'unblurred', hours: hours.filter((time) => unblurredHours.includes(time.getHours())), draw: withoutBackdropBlur },
 ];
 
 /** Brings the sky to the clock's `time` and waits until it shows it, its cross-fade ended. */

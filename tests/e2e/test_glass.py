@@ -93,7 +93,7 @@ class GlassTest(PageTest):
                 setup = self.start_page(*args, env=env)
                 reach(self, setup)
                 window = setup.visible_window()
-                screen = setup.screen()
+                screen = setup.screen(texts=True)
                 origin = setup.geometry(window)
                 path = os.path.join(harness.SCREENSHOTS, f"glass-{name.replace(' ', '-')}.png")
                 harness.run("import", "-window", window, path, env=self.desktop.env)

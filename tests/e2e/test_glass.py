@@ -15,8 +15,9 @@ from harness import PageTest
 # The page's faintest text: its ink at 52% (the third text colour), laid over what lies behind.
 INK = (240, 244, 252)
 FAINTEST = 0.52
-# What each kind of text needs: the screens' headings are large text.
-NEEDS = {"heading": 3.0, "paragraph": 4.5, "label": 4.5, "static": 4.5}
+# What small text needs (the few large texts are held to it too), by the roles of the nodes
+# that hold a page's texts.
+NEEDS = {"heading": 4.5, "paragraph": 4.5, "label": 4.5, "static": 4.5}
 # The band around each text, in pixels, that stands for what lies behind it.
 BAND = 6
 

@@ -21,6 +21,8 @@ DEBIAN_PACKAGES=(
   xvfb xauth openbox xdotool x11-utils imagemagick chromium webp
   # reading the real window as a screen reader does: the session and accessibility buses
   at-spi2-core dbus-x11 python3-pyatspi
+  # the real window's sky at a held hour (the clock of the setup and its web view)
+  faketime
   fonts-dejavu-core
   # benchmarks: a session bus of their own
   dbus-daemon

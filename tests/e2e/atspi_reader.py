@@ -1,6 +1,6 @@
 """Prints what a screen reader can know of one process's windows, as JSON on standard output.
 
-Usage: /usr/bin/python3 atspi_reader.py PID
+Usage: /usr/bin/python3 atspi_reader.py PID [--texts]
 
 Run with Debian's own Python (its pyatspi bindings live there), inside the session whose
 accessibility bus the process uses (DISPLAY and DBUS_SESSION_BUS_ADDRESS set). The answer is a
@@ -8,7 +8,8 @@ list of the process's top-level windows, each a tree of nodes:
     {"role": ..., "name": ..., "states": [...], "text": ..., "extents": [x, y, width, height],
      "children": [...]}
 "text" is present only for nodes whose own text is not their name (paragraphs, labels, links);
-"extents" (screen coordinates) only for controls.
+"extents" (screen coordinates) only for controls, and with --texts for texts too (a reading
+that costs more, for a test that looks at what lies behind them).
 """
 import json
 import sys
@@ -20,6 +21,8 @@ HIDDEN_STATES = {"defunct"}
 # Where these are on the screen is read too, so that a test can point at them.
 POINTABLE_ROLES = {"push button", "toggle button", "check box", "radio button", "link", "entry",
                    "progress bar", "menu item", "table cell", "list item"}
+# Where these lie is read only when asked for (--texts): they are many, and each costs a call.
+TEXT_ROLES = {"heading", "paragraph", "label", "static"}
 # A page is a few hundred nodes; a deeper or wider tree means a loop in the provider.
 MAX_DEPTH = 60
 MAX_CHILDREN = 500
@@ -39,7 +42,7 @@ def own_text(accessible):
     return content or None
 
 
-def node(accessible, depth):
+def node(accessible, depth, placed):
     try:
         states = sorted(pyatspi.stateToString(state) for state in accessible.getState().getStates())
         result = {
@@ -54,7 +57,7 @@ def node(accessible, depth):
     text = own_text(accessible)
     if text and text != result["name"]:
         result["text"] = text
-    if result["role"] in POINTABLE_ROLES:
+    if result["role"] in placed:
         try:
             box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
             result["extents"] = [box.x, box.y, box.width, box.height]
@@ -72,14 +75,14 @@ def node(accessible, depth):
             except Exception:
                 continue
             if child is not None:
-                entry = node(child, depth + 1)
+                entry = node(child, depth + 1, placed)
                 if entry is not None:
                     children.append(entry)
     result["children"] = children
     return result
 
 
-def windows_of(pid):
+def windows_of(pid, placed):
     desktop = pyatspi.Registry.getDesktop(0)
     for index in range(desktop.childCount):
         app = desktop.getChildAtIndex(index)
@@ -92,10 +95,12 @@ def windows_of(pid):
             windows = [app.getChildAtIndex(i) for i in range(app.childCount)]
         except Exception:
             return []
-        return [entry for entry in (node(window, 0) for window in windows if window is not None)
+        return [entry for entry in (node(window, 0, placed) for window in windows
+                                    if window is not None)
                 if entry is not None]
     return []
 
 
 if __name__ == "__main__":
-    json.dump(windows_of(int(sys.argv[1])), sys.stdout, ensure_ascii=False)
+    placed = POINTABLE_ROLES | (TEXT_ROLES if "--texts" in sys.argv[2:] else set())
+    json.dump(windows_of(int(sys.argv[1]), placed), sys.stdout, ensure_ascii=False)

@@ -178,9 +178,10 @@ class Screen:
         self.windows = windows
 
     @classmethod
-    def read(cls, desktop, pid):
-        out = subprocess.run([SYSTEM_PYTHON, ATSPI_READER, str(pid)], env=desktop.env,
-                             capture_output=True, text=True, timeout=60)
+    def read(cls, desktop, pid, texts=False):
+        """`texts`: where each text lies too, not only each control (a slower reading)."""
+        command = [SYSTEM_PYTHON, ATSPI_READER, str(pid)] + (["--texts"] if texts else [])
+        out = subprocess.run(command, env=desktop.env, capture_output=True, text=True, timeout=60)
         if out.returncode != 0:
             raise RuntimeError(f"reading the accessibility tree failed: {out.stderr.strip()}")
         return cls(json.loads(out.stdout or "[]"))
@@ -355,11 +356,11 @@ class SetupProcess:
     def alive(self):
         return self.process.poll() is None
 
-    def screen(self, attempts=3):
+    def screen(self, attempts=3, texts=False):
         # A page that changes while it is read may fail one reading; the next one sees it settled.
         for attempt in range(attempts):
             try:
-                return Screen.read(self.desktop, self.process.pid)
+                return Screen.read(self.desktop, self.process.pid, texts)
             except (RuntimeError, json.JSONDecodeError):
                 if attempt == attempts - 1:
                     raise

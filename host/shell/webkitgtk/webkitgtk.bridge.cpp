@@ -33,8 +33,8 @@ class PendingReply {
 
 }  // namespace
 
-void WebKitGtkShell::install_bridge(WebKitUserContentManager* content) {
-  const std::string script(bridge_script());
+void WebKitGtkShell::install_bridge(WebKitUserContentManager* content, bool draws_backdrop_blur) {
+  const std::string script = bridge_script(draws_backdrop_blur);
   const UserScriptHandle user_script(
       webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));

@@ -1,6 +1,7 @@
 // The shell's page-side object, injected before any page script runs. It is the page's whole
-// contract with the host: invoke a command, listen to a channel, and the drag-region mark.
-// Everything crossing over is a JSON text: replies and events are parsed here as data.
+// contract with the host: invoke a command, listen to a channel, the drag-region mark, and a mark
+// on the root where the view draws no backdrop blur. Everything crossing over is a JSON text:
+// replies and events are parsed here as data.
 (() => {
   'use strict';
   if (window.__SETUP_SHELL__ || !window.webkit || !window.webkit.messageHandlers) return;
@@ -27,6 +28,10 @@
   const listen = channels.listen;
   Object.defineProperty(window, '__SETUP_SHELL__', fixed(Object.freeze({ invoke, listen })));
   Object.defineProperty(window, '__SETUP_SHELL_DELIVER__', fixed(deliver));
+
+  // Where the view draws no backdrop blur (the shell knows, the page cannot: the property still
+  // counts as supported), the page's glass takes the tint it has where blur is unsupported.
+  if (!__DRAWS_BACKDROP_BLUR__) document.documentElement.setAttribute('data-qo-no-backdrop-blur', '');
 
   // A left press on an element that itself carries the mark moves the window, once the pointer
   // goes on with the button still held; its children and the controls inside it never do. A

@@ -25,8 +25,11 @@
 
 namespace nyxol::shell::webkitgtk {
 
-// The page-side script (webkitgtk.bridge.js), compiled in.
-std::string_view bridge_script();
+// The page-side script (webkitgtk.bridge.js), compiled in, told whether the view draws the blur
+// of CSS backdrop filters.
+std::string bridge_script(bool draws_backdrop_blur);
+// Whether `view` draws the blur of CSS backdrop filters (webkitgtk.webview.cpp).
+bool draws_backdrop_blur(WebKitWebView* view);
 
 // Turns off every browser feature of a new web view and of its context (webkitgtk.lockdown.cpp).
 void lock_down_web_view(WebKitWebView* view, WebKitWebContext* context);
@@ -95,7 +98,7 @@ class WebKitGtkShell final : public Shell {
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self);
 
   // webkitgtk.bridge.cpp
-  void install_bridge(WebKitUserContentManager* content);
+  void install_bridge(WebKitUserContentManager* content, bool draws_backdrop_blur);
   static gboolean on_call(WebKitUserContentManager* content, JSCValue* message,
                           WebKitScriptMessageReply* reply, gpointer self);
   static void on_drag(WebKitUserContentManager* content, JSCValue* message, gpointer self);

@@ -94,6 +94,7 @@
   X(webkit_script_message_reply_unref)                                      \
   X(webkit_security_manager_register_uri_scheme_as_cors_enabled)            \
   X(webkit_security_manager_register_uri_scheme_as_secure)                  \
+  X(webkit_settings_get_hardware_acceleration_policy)                       \
   X(webkit_uri_request_get_uri)                                             \
   X(webkit_uri_scheme_request_finish_with_response)                         \
   X(webkit_uri_scheme_request_get_path)                                     \

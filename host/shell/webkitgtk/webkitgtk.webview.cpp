@@ -14,6 +14,18 @@ bool is_our_page(const char* uri) {
 
 }  // namespace
 
+// WebKitGTK draws backdrop filters only in accelerated compositing mode. Without it the property
+// still counts as supported (CSS.supports answers true), yet nothing behind a panel is blurred,
+// so the page cannot find out for itself. Compositing goes with hardware acceleration, and the
+// settings report the policy actually in force: "never" where acceleration cannot be used. With
+// this shell that is the usual case, GPU or not: the renderer it chooses (webkitgtk.renderer.h)
+// leaves WebKit 2.44 and later no accelerated backing store at all. A user's own choice of the
+// DMA-BUF renderer brings compositing, and the blur, back.
+bool draws_backdrop_blur(WebKitWebView* view) {
+  return webkit_settings_get_hardware_acceleration_policy(webkit_web_view_get_settings(view)) !=
+         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER;
+}
+
 GRef<WebKitWebContext> WebKitGtkShell::build_web_context() {
   // With no safe folder for its data, the web view keeps it in memory only.
   GRef<WebKitWebsiteDataManager> data;
@@ -43,7 +55,6 @@ GRef<WebKitWebContext> WebKitGtkShell::build_web_context() {
 Result<WebKitWebView*> WebKitGtkShell::build_web_view(const WindowConfig& config) {
   GRef<WebKitWebContext> context = build_web_context();
   auto content = GRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
-  install_bridge(content.get());
   // The intro's sound starts without a user gesture (the default allows only muted media).
   auto policies = GRef<WebKitWebsitePolicies>::adopt(
       webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
@@ -54,6 +65,8 @@ Result<WebKitWebView*> WebKitGtkShell::build_web_view(const WindowConfig& config
                                             "website-policies", policies.get(),     //
                                             nullptr));
   if (!view) return Error{"the web view could not be created"};
+  // Before the page loads: its script runs at the start of every document.
+  install_bridge(content.get(), draws_backdrop_blur(view));
 
   const GdkRGBA background{config.background.red / 255.0, config.background.green / 255.0,
                            config.background.blue / 255.0, config.background.alpha / 255.0};

@@ -2,7 +2,8 @@
 // size the host gives that screen: what a screen reader hears when the screen changes (focus on the
 // new heading, the outcome in focus or in a live region), a Tab cycle with no invisible stop, forced colours (Windows' contrast themes,
 // dark and light: every control's edge, state and fill in system colours), text and focus-ring
-// contrast measured from pixels with the sky at its brightest (noon), and nothing cut off or out of
+// contrast measured from pixels at noon and at every hour of the sky (with the glass blurred, and
+// unblurred as WebKitGTK draws it without accelerated compositing), and nothing cut off or out of
 // reach at 200% zoom or with the default text twice as large. A run's status is heard at a pace a
 // listener can follow.
 import assert from 'node:assert/strict';
@@ -18,6 +19,28 @@ const hours = Array.from({ length: 24 }, (_, hour) => new Date(2026, 5, 21, hour
 
 // The screens whose text and rings lie on the cards over the sky, each at its window's size.
 const overTheSky = ['welcome-fresh', 'installing-after-tour', 'done', 'failed', 'update-running', 'update-failed'];
+
+/**
+ * The glass as WebKitGTK draws it without accelerated compositing: no backdrop blur at all, and
+ * the root marked so by its shell.
+ */
+async function withoutBackdropBlur(page) {
+  await page.evaluate(() => {
+    document.documentElement.setAttribute('data-qo-no-backdrop-blur', '');
+    const unblurred = new CSSStyleSheet();
+    unblurred.replaceSync('* { backdrop-filter: none !important; -webkit-backdrop-filter: none !important; }');
+    document.adoptedStyleSheets = [...document.adoptedStyleSheets, unblurred];
+  });
+}
+
+// The glass as each engine draws it. Blurred (Chromium, WebView2) at every hour; unblurred at the
+// hours that tell (a clear panel fails at each but noon): the night, with stars and the moon sharp
+// behind the text, the low sun's bright horizons at dawn and dusk, and the brightest sky at noon.
+const unblurredHours = [0, 2, 4, 5, 12, 21, 23];
+const glasses = [
+  { look: 'blurred', hours, draw: async () => {} },
+  { look: 'unblurred', hours: hours.filter((time) => unblurredHours.includes(time.getHours())), draw: withoutBackdropBlur },
+];
 
 /** Brings the sky to the clock's `time` and waits until it shows it, its cross-fade ended. */
 async function skyAt(page, time) {
@@ -456,17 +479,20 @@ export default ({ describe, it }) => {
   });
 
   describe('every hour of the sky', () => {
-    for (const name of overTheSky) {
-      it(`${name}: text and focus rings readable at each hour`, async ({ open }) => {
-        const { page } = await openScreen(open, name);
-        const problems = [];
-        for (const time of hours) {
-          await skyAt(page, time);
-          const hour = `${String(time.getHours()).padStart(2, '0')}:00`;
-          problems.push(...(await contrastProblems(page)).map((problem) => `${hour}: ${problem}`));
-        }
-        assert.deepEqual(problems, []);
-      });
+    for (const glass of glasses) {
+      for (const name of overTheSky) {
+        it(`${name}, ${glass.look}: text and focus rings readable at each hour`, async ({ open }) => {
+          const { page } = await openScreen(open, name);
+          await glass.draw(page);
+          const problems = [];
+          for (const time of glass.hours) {
+            await skyAt(page, time);
+            const hour = `${String(time.getHours()).padStart(2, '0')}:00`;
+            problems.push(...(await contrastProblems(page)).map((problem) => `${hour}: ${problem}`));
+          }
+          assert.deepEqual(problems, []);
+        });
+      }
     }
   });
 

@@ -111,10 +111,14 @@ test-browser: page
 	@if [ -f page/tests/browser/run.mjs ]; then cd page && npm run test:browser; else echo "test-browser: no browser suite yet"; fi
 
 # The Linux setup under Xvfb, and the Windows setup's handover under Wine (which brings its own
-# prefix and display).
+# prefix and display). E2E_LOAD=N runs them while N busy processes keep the cores loaded
+# (`make test-e2e E2E_LOAD=2`): the tier must pass the same way on a quiet and a busy machine.
+E2E_LOAD ?= 0
 test-e2e: linux windows
-	ctest --test-dir build/linux --output-on-failure -L e2e
-	ctest --test-dir build/windows --output-on-failure -L e2e
+	bash tests/e2e/with-cpu-load.sh $(E2E_LOAD) \
+	  ctest --test-dir build/linux --output-on-failure -L e2e
+	bash tests/e2e/with-cpu-load.sh $(E2E_LOAD) \
+	  ctest --test-dir build/windows --output-on-failure -L e2e
 
 test-fuzz: fuzz-build
 	bash tests/fuzz/run.sh replay

@@ -23,6 +23,8 @@ DEBIAN_PACKAGES=(
   at-spi2-core dbus-x11 python3-pyatspi
   # the real window's sky at a held hour (the clock of the setup and its web view)
   faketime
+  # the whole-system tier on a loaded machine (E2E_LOAD, tests/e2e/with-cpu-load.sh)
+  stress-ng
   fonts-dejavu-core
   # benchmarks: a session bus of their own
   dbus-daemon

@@ -10,8 +10,14 @@ namespace {
 
 constexpr std::size_t folder_limit_bytes = 180;
 
+// U+FFFD stands for text that is not valid Unicode: bytes that are not UTF-8 decode as it, and a
+// Windows name with an unpaired UTF-16 surrogate (which NTFS allows) is converted to it. Such a
+// folder cannot be answered to the page or passed on as the name it really has, so it is refused
+// like any other character no folder may hold.
+constexpr char32_t replacement_character = 0xFFFD;
+
 bool is_forbidden_in_folder(char32_t c) {
-  if (c <= 0x1F || (c >= 0x7F && c <= 0x9F)) return true;
+  if (c <= 0x1F || (c >= 0x7F && c <= 0x9F) || c == replacement_character) return true;
   return c == '"' || c == '*' || c == '<' || c == '>' || c == '?' || c == '|';
 }
 

@@ -48,7 +48,7 @@ std::error_code write_all(int fd, const std::byte* data, size_t size) {
 }
 
 std::error_code write_launcher(const fs::path& target, std::span<const std::byte> bytes,
-                               std::chrono::milliseconds pause,
+                               const InstallContext& context,
                                const std::function<void(double)>& progress) {
   // A fresh file, not the old one rewritten: a process may still map the old one.
   if (::unlink(target.c_str()) != 0 && errno != ENOENT) return last_error();
@@ -56,12 +56,14 @@ std::error_code write_launcher(const fs::path& target, std::span<const std::byte
   if (fd < 0) return last_error();
   const size_t chunk = bytes.size() / launcher_chunks + 1;
   std::error_code error;
+  int pieces = 0;
   for (size_t offset = 0; offset < bytes.size() && !error; offset += chunk) {
     const size_t length = std::min(chunk, bytes.size() - offset);
     error = write_all(fd, bytes.data() + offset, length);
     if (progress)
       progress(static_cast<double>(offset + length) / static_cast<double>(bytes.size()));
-    if (offset + length < bytes.size()) std::this_thread::sleep_for(pause);
+    if (context.hold) context.hold->hold_at(++pieces);
+    if (offset + length < bytes.size()) std::this_thread::sleep_for(context.piece_pause);
   }
   if (::close(fd) != 0 && !error) error = last_error();
   return error;
@@ -153,7 +155,10 @@ InstallRequest install_request_for(const PayloadOptions& options, fs::path dir,
 Outcome install(const InstallRequest& request, const InstallContext& context,
                 const std::function<void(double)>& progress) {
   if (context.fails_with) {
-    std::this_thread::sleep_for(context.piece_pause * launcher_chunks);
+    for (int piece = 1; piece <= launcher_chunks; ++piece) {
+      if (context.hold) context.hold->hold_at(piece);
+      std::this_thread::sleep_for(context.piece_pause);
+    }
     return {*context.fails_with, "this installer is a test build made to fail with exit code " +
                                      std::to_string(*context.fails_with)};
   }
@@ -165,8 +170,7 @@ Outcome install(const InstallRequest& request, const InstallContext& context,
   std::error_code error;
   fs::create_directories(layout.dir, error);
   if (error) return failure("create", layout.dir, error);
-  if ((error = write_launcher(layout.launcher, context.launcher_bytes, context.piece_pause,
-                              progress))) {
+  if ((error = write_launcher(layout.launcher, context.launcher_bytes, context, progress))) {
     return failure("write", layout.launcher, error);
   }
   error = replace_file(

@@ -12,6 +12,7 @@
 #include "install_layout.h"
 #include "payload_options.h"
 #include "platform/posix/registry_store.h"
+#include "test_hold.h"
 
 namespace nyxol::payload {
 
@@ -45,6 +46,8 @@ struct InstallContext {
   // A test build that stands for an installer that fails: it takes as long as writing the
   // launcher would, touches nothing, and ends with this code.
   std::optional<int> fails_with;
+  // Where a test holds the run, if it asks to.
+  std::optional<HoldPoint> hold;
 };
 
 struct InstallRequest {

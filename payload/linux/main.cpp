@@ -105,6 +105,7 @@ int main(int argc, char** argv) {
       .version = NYXOL_LAUNCHER_VERSION,
       .piece_pause = piece_pause(),
       .fails_with = built_to_fail_with(),
+      .hold = HoldPoint::from_environment(),
   };
   if (self.filename() == uninstaller_file_name) {
     return run_uninstaller(options, self.parent_path(), context, argc, argv);

@@ -1,6 +1,7 @@
 """Prints what a screen reader can know of one process's windows, as JSON on standard output.
 
 Usage: /usr/bin/python3 atspi_reader.py PID [--texts]
+       /usr/bin/python3 atspi_reader.py PID --set-text TEXT
 
 Run with Debian's own Python (its pyatspi bindings live there), inside the session whose
 accessibility bus the process uses (DISPLAY and DBUS_SESSION_BUS_ADDRESS set). The answer is a
@@ -10,6 +11,10 @@ list of the process's top-level windows, each a tree of nodes:
 "text" is present only for nodes whose own text is not their name (paragraphs, labels, links);
 "extents" (screen coordinates) only for controls, and with --texts for texts too (a reading
 that costs more, for a test that looks at what lies behind them).
+
+--set-text puts TEXT into the process's focused text entry, as assistive software does (typing
+letters that no key of the keyboard map carries is not reliable with synthetic keys), and prints
+true when the entry took it.
 """
 import json
 import sys
@@ -82,7 +87,7 @@ def node(accessible, depth, placed):
     return result
 
 
-def windows_of(pid, placed):
+def top_level_windows(pid):
     desktop = pyatspi.Registry.getDesktop(0)
     for index in range(desktop.childCount):
         app = desktop.getChildAtIndex(index)
@@ -92,15 +97,51 @@ def windows_of(pid, placed):
         except Exception:
             continue
         try:
-            windows = [app.getChildAtIndex(i) for i in range(app.childCount)]
+            return [window for window in (app.getChildAtIndex(i) for i in range(app.childCount))
+                    if window is not None]
         except Exception:
             return []
-        return [entry for entry in (node(window, 0, placed) for window in windows
-                                    if window is not None)
-                if entry is not None]
     return []
 
 
+def windows_of(pid, placed):
+    return [entry for entry in (node(window, 0, placed) for window in top_level_windows(pid))
+            if entry is not None]
+
+
+def focused_entry(accessible, depth=0):
+    try:
+        states = accessible.getState()
+        if (accessible.getRoleName() == "text" and states.contains(pyatspi.STATE_FOCUSED)
+                and states.contains(pyatspi.STATE_EDITABLE)):
+            return accessible
+        count = accessible.childCount if depth < MAX_DEPTH else 0
+    except Exception:
+        return None
+    for index in range(min(count, MAX_CHILDREN)):
+        try:
+            found = focused_entry(accessible.getChildAtIndex(index), depth + 1)
+        except Exception:
+            continue
+        if found is not None:
+            return found
+    return None
+
+
+def set_focused_text(pid, text):
+    for window in top_level_windows(pid):
+        entry = focused_entry(window)
+        if entry is not None:
+            try:
+                return bool(entry.queryEditableText().setTextContents(text))
+            except Exception:
+                return False
+    return False
+
+
 if __name__ == "__main__":
-    placed = POINTABLE_ROLES | (TEXT_ROLES if "--texts" in sys.argv[2:] else set())
-    json.dump(windows_of(int(sys.argv[1]), placed), sys.stdout, ensure_ascii=False)
+    if sys.argv[2:3] == ["--set-text"]:
+        json.dump(set_focused_text(int(sys.argv[1]), sys.argv[3]), sys.stdout)
+    else:
+        placed = POINTABLE_ROLES | (TEXT_ROLES if "--texts" in sys.argv[2:] else set())
+        json.dump(windows_of(int(sys.argv[1]), placed), sys.stdout, ensure_ascii=False)

@@ -262,8 +262,64 @@ class Home:
                 env[name] = value
         return env
 
+    SUPPORT_LOG = "NyxolLauncherSetup.log"
+
+    def support_logs(self):
+        """The setup's support logs in this home: the current one, the previous one, and each
+        one kept by `keep_support_log`."""
+        kept = os.path.join(self.root, "support-logs")
+        names = [os.path.join(kept, name) for name in sorted(os.listdir(kept))] \
+            if os.path.isdir(kept) else []
+        names += [os.path.join(self.tmp, self.SUPPORT_LOG + suffix) for suffix in ("", ".1")]
+        seen, found = set(), []
+        for path in names:
+            with contextlib.suppress(OSError):
+                inode = os.stat(path).st_ino
+                if inode not in seen:
+                    seen.add(inode)
+                    found.append(path)
+        return found
+
+    def keep_support_log(self):
+        """Keeps the current support log before a setup starts that would move it aside: a hard
+        link follows the file through the next setup's rename, and a setup still writing it
+        goes on writing into it."""
+        current = os.path.join(self.tmp, self.SUPPORT_LOG)
+        kept = os.path.join(self.root, "support-logs")
+        os.makedirs(kept, exist_ok=True)
+        with contextlib.suppress(OSError):
+            inode = os.stat(current).st_ino
+            if all(os.stat(os.path.join(kept, name)).st_ino != inode for name in os.listdir(kept)):
+                os.link(current, os.path.join(kept, f"{len(os.listdir(kept)):02d}.log"))
+
     def remove(self):
         shutil.rmtree(self.root, ignore_errors=True)
+
+
+class PayloadHold:
+    """Holds the stand-in payload installer part way through its run: after it has written
+    `after_pieces` of the launcher's 25 pieces it waits until released, so that a test looks at a
+    run under way for as long as it needs, on a fast machine as on a slow one. A hold whose home
+    is removed lets the installer go on."""
+
+    def __init__(self, home, after_pieces=12):
+        self.folder = tempfile.mkdtemp(prefix="hold-", dir=home.root)
+        self.after_pieces = after_pieces
+
+    def env(self):
+        return {"NYXOL_INSTALLER_HOLD": self.folder,
+                "NYXOL_INSTALLER_HOLD_AFTER": str(self.after_pieces)}
+
+    def reached(self):
+        return os.path.exists(os.path.join(self.folder, "reached"))
+
+    def wait_reached(self, timeout=60):
+        if not wait_until(self.reached, timeout):
+            raise AssertionError("the payload installer never reached its hold")
+
+    def release(self):
+        with contextlib.suppress(OSError):
+            open(os.path.join(self.folder, "release"), "w").close()
 
 
 class SetupProcess:
@@ -366,6 +422,13 @@ class SetupProcess:
                     raise
                 time.sleep(0.2)
 
+    def set_focused_text(self, text):
+        """Puts `text` into the focused text entry, as assistive software does; whether it took."""
+        out = subprocess.run([SYSTEM_PYTHON, ATSPI_READER, str(self.process.pid), "--set-text",
+                              text], env=self.desktop.env, capture_output=True, text=True,
+                             timeout=60)
+        return out.returncode == 0 and out.stdout.strip() == "true"
+
     def wait_screen(self, condition, timeout=20):
         """Reads the accessibility tree until `condition(screen)` holds; the last reading is
         returned either way, for the assertion that follows to look at."""
@@ -467,7 +530,9 @@ class DesktopTest(ScenarioTest):
         self.home.remove()
 
     def logs(self):
-        return [(f"setup{index}", process.log_path) for index, process in enumerate(self.processes)]
+        outputs = [(f"setup{index}", process.log_path) for index, process in enumerate(self.processes)]
+        supports = [(f"support{index}", path) for index, path in enumerate(self.home.support_logs())]
+        return outputs + supports
 
     def trees(self):
         trees = []
@@ -478,6 +543,7 @@ class DesktopTest(ScenarioTest):
         return trees
 
     def start(self, *args, executable=None, env=None):
+        self.home.keep_support_log()
         process = SetupProcess(self.desktop, self.home, *args, executable=executable, env=env)
         self.processes.append(process)
         return process
@@ -548,12 +614,16 @@ class Installation:
 class PageTest(DesktopTest):
     """The shipped setup with the real page, read through its accessibility tree."""
 
-    # Slower pieces make a run last a few seconds, time enough to look at it and act during it.
-    SLOW_RUN = {"NYXOL_INSTALLER_PIECE_PAUSE_MS": "160"}
-
     def setUp(self):
         super().setUp()
         self.installation = Installation(self.home)
+
+    def hold_run(self, after_pieces=12):
+        """A hold for the next run's payload installer (its `env()` goes to the setup); released
+        with the test whatever happens."""
+        hold = PayloadHold(self.home, after_pieces)
+        self.addCleanup(hold.release)
+        return hold
 
     def fresh_home(self):
         """A home of its own for the next case of a table: as if on another machine."""
@@ -597,15 +667,21 @@ class PageTest(DesktopTest):
         return self.wait_for(setup, f"the button {name!r} {'enabled' if enabled else 'disabled'}",
                              lambda screen: screen.buttons().get(name) is enabled, timeout)
 
-    def click(self, setup, screen, name, role=None):
-        """A pointer click in the middle of the control that a screen reader calls `name`."""
-        for node in screen.nodes(role):
-            if spoken_text(node) == name and "extents" in node:
-                x, y, width, height = node["extents"]
-                self.desktop.xdotool("mousemove", str(x + width // 2), str(y + height // 2),
-                                     "click", "1")
-                return
-        self.fail(f"no control {name!r} on the screen")
+    def click(self, setup, screen, name, role=None, timeout=10):
+        """A pointer click in the middle of the control that a screen reader calls `name`. A
+        control not yet placed in `screen` (a screen still coming in) is waited for."""
+        def control(screen):
+            return next((node for node in screen.nodes(role)
+                         if spoken_text(node) == name and "extents" in node), None)
+
+        found = control(screen)
+        if found is None:
+            screen = setup.wait_screen(lambda screen: control(screen) is not None, timeout)
+            found = control(screen) if screen else None
+        if found is None:
+            self.fail(f"no control {name!r} on the screen")
+        x, y, width, height = found["extents"]
+        self.desktop.xdotool("mousemove", str(x + width // 2), str(y + height // 2), "click", "1")
 
     def tab_to(self, setup, name, limit=20):
         """Moves the keyboard focus with Tab until it is on the control called `name`."""

@@ -79,13 +79,16 @@ class ExistingInstallTest(PageTest):
                 folder = self.earlier_installation()
                 running = self.start_launcher(folder) if switch == "/UPDATE" else None
                 before = self.installation.launcher_starts()
-                setup = self.start_page(switch, failing=failing, env=self.SLOW_RUN)
+                hold = self.hold_run()
+                setup = self.start_page(switch, failing=failing, env=hold.env())
                 with self.step(f"{name}: the small card, with no click"):
+                    hold.wait_reached()
                     window = wait_until(setup.created_window, 30)
                     self.assertIsNotNone(window, "no window")
                     geometry = setup.geometry(window)
                     self.assertEqual((geometry["WIDTH"], geometry["HEIGHT"]), (460, 220))
                     self.wait_for(setup, "the card", lambda screen: screen.title())
+                    hold.release()
                 if not failing:
                     with self.step(f"{name}: done, and the setup ends with 0"):
                         # The card speaks Uzbek: the language of any system but a Russian one.

@@ -67,12 +67,13 @@ class FailuresTest(PageTest):
         for name, failing, exit_code in cases:
             with self.subTest(name):
                 self.fresh_home()
-                # Long enough to look at the window and act twice before the run ends.
-                setup = self.start_page(failing=failing,
-                                        env={"NYXOL_INSTALLER_PIECE_PAUSE_MS": "1000"})
+                # Held while the test looks at the window and acts twice.
+                hold = self.hold_run()
+                setup = self.start_page(failing=failing, env=hold.env())
                 screen = self.english_form(setup)
                 with self.step(f"{name}: the caption's close control is disabled while installing"):
                     self.click(setup, screen, "Install", role="push button")
+                    hold.wait_reached()
                     running = self.wait_for(setup, "the run under way",
                                             lambda screen: screen.buttons().get("Close") is False)
                     self.click(setup, running, "Close", role="push button")
@@ -82,8 +83,8 @@ class FailuresTest(PageTest):
                 with self.step(f"{name}: Alt+F4 hides the window, the run goes on"):
                     setup.close_with_keyboard(setup.visible_window())
                     self.assertTrue(setup.wait_hidden(10), "still visible after Alt+F4")
-                    self.assertTrue(setup.alive(), "ended with the window; the run had "
-                                    f"{'ended' if self.installation.registered_dir() else 'not ended'}")
+                    self.assertTrue(setup.alive(), "ended with the window while its run was held")
+                    hold.release()
                 with self.step(f"{name}: the end of the run ends the setup"):
                     self.assertEqual(setup.wait(60), exit_code)
                     installed = self.installation.registered_dir() == self.home.install_dir

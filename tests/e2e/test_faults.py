@@ -158,29 +158,16 @@ class ReloadedPageTest(Faults, PageTest):
     """The real page, loaded again after its content process died: it comes back where the user
     was, never to the intro or a fresh form."""
 
-    def hold_installer(self, setup):
-        """Stops the payload installer of the run under way, so that the run stays under way
-        until `release_installer`; it is ended with the test whatever happens."""
-        def installer():
-            found = [pid for pid in children(setup.process.pid)
-                     if "nyxol-launcher-installer" in command_line(pid)]
-            return found[0] if found else None
-
-        pid = wait_until(installer, 30, interval=0.01)
-        self.assertIsNotNone(pid, "no payload installer started")
-        os.kill(pid, signal.SIGSTOP)
-        self.addCleanup(lambda: os.path.exists(f"/proc/{pid}") and os.kill(pid, signal.SIGKILL))
-        return pid
-
     def test_a_page_reloaded_during_a_run_shows_the_run_then_its_result(self):
         # The form in Uzbek, the language the reloaded page opens in too.
-        setup = self.start_page(env={"NYXOL_INSTALLER_PIECE_PAUSE_MS": "400"})
+        hold = self.hold_run()
+        setup = self.start_page(env=hold.env())
         with self.step("a run started from the form"):
             setup.wait_visible()
             setup.key("Escape")
             form = self.wait_for_button(setup, "O‘rnatish")
             self.click(setup, form, "O‘rnatish", role="push button")
-            installer = self.hold_installer(setup)
+            hold.wait_reached()
         with self.step("the web process dies during the run"):
             self.crash_web_process(setup)
             self.wait_for_log("page loaded again")
@@ -192,7 +179,7 @@ class ReloadedPageTest(Faults, PageTest):
             self.assertIs(screen.buttons().get("Yopish"), False, "closable during the run")
             self.screenshot("reloaded-during-a-run")
         with self.step("the run ends: its result, and nothing started unasked"):
-            os.kill(installer, signal.SIGCONT)
+            hold.release()
             screen = self.wait_for_button(setup, "Ishga tushirish", timeout=60)
             self.assertIn("NyxolLauncher o‘rnatildi", screen.headings())
             self.assertEqual(self.installation.launcher_starts(), [])

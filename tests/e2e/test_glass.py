@@ -68,10 +68,11 @@ def held_clock(moment):
 
 
 class GlassTest(PageTest):
-    def reach_form(self, setup):
+    def reach_form(self, setup, hold):
         self.english_form(setup)
 
-    def reach_update_card(self, setup):
+    def reach_update_card(self, setup, hold):
+        hold.wait_reached()
         self.wait_for(setup, "the card under way", lambda screen: screen.progress_bars())
 
     # Each row: the screen, the hour it is read at (the darkest night, when stars and the moon are
@@ -90,9 +91,9 @@ class GlassTest(PageTest):
                     installed = self.start("/S", f"/D={self.home.install_dir}",
                                            executable=harness.REAL_SETUP)
                     self.assertEqual(installed.wait(60), 0)
-                env = dict(held_clock(moment), **self.SLOW_RUN)
-                setup = self.start_page(*args, env=env)
-                reach(self, setup)
+                hold = self.hold_run()
+                setup = self.start_page(*args, env=dict(held_clock(moment), **hold.env()))
+                reach(self, setup, hold)
                 window = setup.visible_window()
                 screen = setup.screen(texts=True)
                 origin = setup.geometry(window)
@@ -100,6 +101,7 @@ class GlassTest(PageTest):
                 harness.run("import", "-window", window, path, env=self.desktop.env)
                 picture = Picture(path, self.desktop.env)
                 problems = self.problems(screen, picture, origin["X"], origin["Y"])
+                hold.release()
                 self.assertEqual(problems, [], f"{name} at {moment:%H:%M}")
 
     def problems(self, screen, picture, left, top):

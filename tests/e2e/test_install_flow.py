@@ -2,7 +2,6 @@
 another language, and into a folder picked through the folder picker."""
 import os
 import re
-import time
 import unittest
 
 from harness import PageTest, spoken_text, wait_until
@@ -12,7 +11,8 @@ CYRILLIC = re.compile("[\u0400-\u04ff]")
 
 class InstallFlowTest(PageTest):
     def test_fresh_install_with_the_keyboard_alone(self):
-        setup = self.start_page(env=self.SLOW_RUN)
+        hold = self.hold_run()
+        setup = self.start_page(env=hold.env())
         with self.step("the intro gives way to the form at a key"):
             self.assertIsNotNone(setup.wait_visible(), "no window")
             setup.key("Escape")
@@ -32,11 +32,13 @@ class InstallFlowTest(PageTest):
             self.tab_to(setup, "Install")
             setup.key("Return")
         with self.step("the tour beside the progress, the window not closable meanwhile"):
+            hold.wait_reached()
             screen = self.wait_for(setup, "the tour with the run's progress", lambda screen: (
                 any(node["name"] == "A tour of the launcher" for node in screen.nodes())
                 and screen.progress_bars()))
             self.assertIs(screen.buttons().get("Close"), False, screen.buttons())
             self.screenshot("installing-with-tour")
+            hold.release()
         with self.step("done: the tour closed with Escape, the launcher starts by itself"):
             self.wait_for_button(setup, "Open the launcher", timeout=60)
             setup.key("Escape")
@@ -57,7 +59,8 @@ class InstallFlowTest(PageTest):
     def test_focus_follows_each_new_screen_to_its_heading(self):
         """What a screen reader says when the screen changes: the new screen's heading, never
         silence on the document's body."""
-        setup = self.start_page(env=self.SLOW_RUN)
+        hold = self.hold_run()
+        setup = self.start_page(env=hold.env())
         with self.step("the form, the launch at the end turned off"):
             form = self.english_form(setup)
             self.click(setup, form, "Start it when done", role="check box")
@@ -66,7 +69,9 @@ class InstallFlowTest(PageTest):
         with self.step("Install pressed: the focus on the tour's heading"):
             self.tab_to(setup, "Install")
             setup.key("Return")
+            hold.wait_reached()
             self.wait_for_focused_heading(setup, "A tour of the launcher")
+            hold.release()
         with self.step("the run ended and the tour closed: the focus on the outcome"):
             self.wait_for_button(setup, "Open the launcher", timeout=60)
             setup.key("Escape")
@@ -79,7 +84,7 @@ class InstallFlowTest(PageTest):
         self.wait_for(setup, f"the focus on the heading {name!r}", focused_heading, timeout)
 
     def test_english_chosen_on_the_form_changes_every_text_and_reaches_the_installer(self):
-        setup = self.start_page(env=dict(self.SLOW_RUN, LANG="ru_RU.UTF-8"))
+        setup = self.start_page(env={"LANG": "ru_RU.UTF-8"})
         with self.step("the form in Russian"):
             setup.wait_visible()
             setup.key("Escape")
@@ -121,15 +126,16 @@ class InstallFlowTest(PageTest):
                 window["role"] in ("dialog", "file chooser") for window in screen.windows))
         with self.step("the folder typed into the picker and chosen"):
             # The picker takes a typed location after Ctrl+L, as for anyone who knows the path.
-            # Keys typed before its location entry has the focus go elsewhere, so on a busy
-            # machine the path is typed again over what the entry holds, as a person would.
+            # The path goes into its location entry once that entry has the focus, through the
+            # entry's accessible text: synthetic keys for letters the keyboard map lacks are
+            # remapped on the fly, and a busy X client may read a key before its remapping.
             shows_path = lambda screen: any(
                 picked in node.get("text", "") for node in screen.nodes("text"))
+            entry_focused = lambda screen: (screen.focused() or {}).get("role") == "text"
             for _ in range(3):
                 setup.desktop.xdotool("key", "--clearmodifiers", "ctrl+l")
-                time.sleep(0.5)
-                setup.desktop.xdotool("key", "--clearmodifiers", "ctrl+a")
-                setup.desktop.xdotool("type", "--delay", "20", picked + "/")
+                setup.wait_screen(entry_focused, 10)
+                setup.set_focused_text(picked + "/")
                 screen = setup.wait_screen(shows_path, 10)
                 if screen is not None and shows_path(screen):
                     break

@@ -98,10 +98,12 @@ class BrowserInputTest(DesktopTest):
 
 class TourPictureTest(PageTest):
     def test_a_right_click_on_a_tour_picture_opens_no_menu(self):
-        setup = self.start_page(env=self.SLOW_RUN)
+        hold = self.hold_run()
+        setup = self.start_page(env=hold.env())
         with self.step("the tour of a fresh install"):
             screen = self.english_form(setup)
             self.click(setup, screen, "Install", role="push button")
+            hold.wait_reached()
             self.wait_for(setup, "the tour", lambda screen: any(
                 node["name"] == "A tour of the launcher" for node in screen.nodes()))
         with self.step("a right click on the picture in the middle of the tour"):

@@ -1,6 +1,7 @@
 """The Windows setup under Wine, where no web view runtime is installed: it hands the whole job to
 the payload installer, whose classic wizard a person drives with the keyboard, or which installs
 silently with "/S". The folders carry blanks and Cyrillic letters, as users' folders do."""
+import glob
 import os
 import shutil
 import subprocess
@@ -62,7 +63,12 @@ class WindowsHandoverTest(ScenarioTest):
         shutil.rmtree(self.root, ignore_errors=True)
 
     def logs(self):
-        return [("setup", self.log_path)]
+        # The setup's support log and the one before it, in the temporary folder of the
+        # prefix's user.
+        found = glob.glob(os.path.join(self.prefix, "drive_c", "users", "*", "Temp",
+                                       "NyxolLauncherSetup.log*"))
+        return [("setup", self.log_path)] + [
+            (f"support-{os.path.basename(path)}", path) for path in sorted(found)]
 
     def start_setup(self, tail):
         """The setup started the way a user starts it from a console: the tail as typed, blanks

@@ -18,15 +18,15 @@ def window_picture(desktop, window, path):
 
 class WindowScreens(harness.PageTest):
     out = ""
-    # Slow enough that each screen of a run stays while it is read and pictured.
-    SLOW_RUN = {"NYXOL_INSTALLER_PIECE_PAUSE_MS": "400"}
 
     def shoot(self, setup, name):
         return window_picture(self.desktop, setup.visible_window(),
                               os.path.join(self.out, f"window-{name}.png"))
 
     def test_install_screens(self):
-        setup = self.start_page(env=self.SLOW_RUN)
+        # Each screen of a run is held while it is read and pictured.
+        hold = self.hold_run()
+        setup = self.start_page(env=hold.env())
         form = self.english_form(setup)
         self.shoot(setup, "form")
         # Off, so that the done screen stays with its buttons instead of starting the launcher.
@@ -34,11 +34,11 @@ class WindowScreens(harness.PageTest):
         self.wait_for(setup, "the start when done off",
                       lambda screen: screen.checkboxes().get("Start it when done") is False)
         self.click(setup, setup.screen(), "Install", role="push button")
+        hold.wait_reached()
         self.wait_for(setup, "the tour", lambda screen: screen.progress_bars())
         self.shoot(setup, "installing-tour")
-        # The tour's own button: skip while the run goes on, open the launcher once it is done.
-        self.wait_for(setup, "the tour's button", lambda screen: (
-            "Skip" in screen.buttons() or "Open the launcher" in screen.buttons()))
+        hold.release()
+        self.wait_for_button(setup, "Open the launcher", timeout=60)
         setup.key("Escape")
         self.wait_for_button(setup, "Start", timeout=60)
         self.shoot(setup, "done")
@@ -52,9 +52,12 @@ class WindowScreens(harness.PageTest):
     def test_update_card(self):
         process = self.start("/S", f"/D={self.home.install_dir}")
         self.assertEqual(process.wait(60), 0)
-        setup = self.start_page("/UPDATE", env=self.SLOW_RUN)
+        hold = self.hold_run()
+        setup = self.start_page("/UPDATE", env=hold.env())
+        hold.wait_reached()
         self.wait_for(setup, "the card under way", lambda screen: screen.progress_bars())
         self.shoot(setup, "update-card")
+        hold.release()
 
 
 if __name__ == "__main__":

@@ -46,6 +46,11 @@ TEST(ValidateInstallDir, RefusesWithTheFirstCodeThatApplies) {
       {windows, "C:\\a\"b", "bad_name"},
       {windows, "C:\\a*", "bad_name"},
       {windows, "C:\\<a>", "bad_name"},
+      // Not valid Unicode: bytes that are not UTF-8, and U+FFFD, which a Windows name with an
+      // unpaired surrogate becomes.
+      {windows, "C:\\Ga\xFFmes", "bad_name"},
+      {windows, "C:\\Ga\xEF\xBF\xBDmes", "bad_name"},
+      {posix, "/home/ana/\xC3", "bad_name"},
       {windows, "\\\\?\\C:\\x", "bad_name"},
       {windows, "rel|ative", "bad_name"},
       {windows, "", "not_absolute"},
@@ -93,6 +98,8 @@ TEST(InstallDirFromPick, EndsInTheProductFolderOrIsRefusedAsATypedFolder) {
       {windows, "NyxolLauncher", "not_absolute"},
       {windows, "C:\\" + std::string(170, 'a'), "too_long"},
       {posix, "/", "/NyxolLauncher"},
+      {posix, "/home/\xBD\xBD", "bad_name"},
+      {windows, "//C\xFF\xFF\xAC4TT", "bad_name"},
       {posix, "/home/ana/NyxolLauncher/", "/home/ana/NyxolLauncher/"},
   };
   for (const FolderCase& c : cases) {

@@ -117,7 +117,12 @@ NYXOL_LAUNCHER_RECORD="Z:${record//\//\\}" "$wine" 'C:\Other Folder\nyxol-launch
 launcher_job=$!
 for _ in $(seq 100); do [ -s "$record" ] && break; sleep 0.1; done
 check "launcher did not record its start" grep -q $'^started\t[0-9]*\t' "$record"
-sleep 1
+# The installer finds the launcher by its window, which comes after the record: waited for.
+for _ in $(seq 300); do
+  xdotool search --onlyvisible --name '^NyxolLauncher$' >/dev/null 2>&1 && break
+  sleep 0.1
+done
+check "launcher window did not show" xdotool search --onlyvisible --name '^NyxolLauncher$'
 check "launcher did not stay open" kill -0 "$launcher_job"
 install '/S /D=C:\Other Folder' || fail "install over a running launcher exit code $?"
 for _ in $(seq 50); do kill -0 "$launcher_job" 2>/dev/null || break; sleep 0.1; done

@@ -24,12 +24,21 @@ class ExistingInstallTest(PageTest):
             value.write("REG_SZ\n" + version)
 
     def start_launcher(self, folder, stays=True):
-        """The installed launcher, started as a user starts it; it stays until closed."""
-        env = self.home.env(self.desktop.env, {"NYXOL_LAUNCHER_EXIT_AFTER_MS": ""} if stays else {})
-        launcher = subprocess.Popen([self.installation.launcher(folder)], cwd=folder, env=env,
+        """The installed launcher, started as a user starts it, and up: its window shows. It
+        stays until closed. It keeps off the accessibility bus, which the tests read: a launcher
+        a test freezes must not leave the bus's readers waiting for its answers."""
+        extra = {"NO_AT_BRIDGE": "1", "GTK_A11Y": "none"}
+        if stays:
+            extra["NYXOL_LAUNCHER_EXIT_AFTER_MS"] = ""
+        launcher = subprocess.Popen([self.installation.launcher(folder)], cwd=folder,
+                                    env=self.home.env(self.desktop.env, extra),
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.addCleanup(lambda: (launcher.kill(), launcher.wait()))
-        self.assertTrue(wait_until(lambda: self.installation.launcher_starts(), 10))
+        self.assertTrue(wait_until(lambda: self.installation.launcher_starts(), 30))
+        shown = wait_until(lambda: self.desktop.xdotool(
+            "search", "--all", "--onlyvisible", "--pid", str(launcher.pid), "--name",
+            "^NyxolLauncher$", check=False).strip(), 30)
+        self.assertTrue(shown, "the launcher's window never showed")
         return launcher
 
     def test_earlier_installation_form_and_run_keep_its_folder_and_shortcuts(self):

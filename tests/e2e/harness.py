@@ -356,7 +356,9 @@ class SetupProcess:
                 continue
         return None
 
-    def wait_visible(self, timeout=20):
+    def wait_visible(self, timeout=60):
+        # Generous: the window shows once its page is painted, which a busy machine may take
+        # a good while to do; a window that shows sooner is seen at once.
         return wait_until(self.visible_window, timeout)
 
     def wait_hidden(self, timeout=10):

@@ -7,7 +7,7 @@ from harness import REAL_SETUP, DesktopTest
 class RealPageTest(DesktopTest):
     def test_real_page_shows_the_window_and_closes_with_zero(self):
         setup = self.start(executable=REAL_SETUP)
-        window = setup.wait_visible(timeout=10)
+        window = setup.wait_visible()
         self.assertIsNotNone(window)
         geometry = setup.geometry(window)
         self.assertEqual((geometry["WIDTH"], geometry["HEIGHT"]), (1040, 660))

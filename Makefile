@@ -102,13 +102,13 @@ test-tsan: tsan
 	ctest --test-dir build/tsan --output-on-failure
 
 test-windows: windows
-	@if [ -f tests/wine/run-suite.sh ]; then bash tests/wine/run-suite.sh build/windows -LE e2e; else echo "test-windows: no Wine suite yet"; fi
+	bash tests/wine/run-suite.sh build/windows -LE e2e
 
 test-page: bootstrap
 	cd page && npm test
 
 test-browser: page
-	@if [ -f page/tests/browser/run.mjs ]; then cd page && npm run test:browser; else echo "test-browser: no browser suite yet"; fi
+	cd page && npm run test:browser
 
 # The Linux setup under Xvfb, and the Windows setup's handover under Wine (which brings its own
 # prefix and display). E2E_LOAD=N runs them while N busy processes keep the cores loaded

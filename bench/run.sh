@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `make bench`: the setup measured beside its references, in one table (bench/sidebyside), on a
 # private Xvfb with openbox so that windows show and are managed as on a desktop. Arguments go to
-# the runner (--rounds N, --only startup,install,cpu,size,weight,frames,serve, --markdown).
+# the runner (--rounds N, --only startup,pagestart,install,cpu,size,weight,frames,serve,payload,
+# --markdown). bench/README.md says what each figure measures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -158,6 +158,17 @@ class FaultTest(Faults, DesktopTest):
         self.assertTrue(setup.press_action(window, "exit-3", until=setup.ended))
         self.assertEqual(setup.wait(), 3)
 
+    def test_a_document_of_ours_that_fails_to_load_counts_as_a_crash(self):
+        # Answered 404 by the page's own scheme, never WebKit's error page: the page is loaded
+        # again, as after a crash, and works.
+        setup = self.start()
+        window = setup.wait_visible()
+        self.assertTrue(setup.press_action(
+            window, "missing-document", until=lambda: "page loaded again" in self.support_log()),
+            self.support_log() + setup.log())
+        self.assertTrue(setup.press_action(window, "exit-3", until=setup.ended))
+        self.assertEqual(setup.wait(), 3)
+
     def test_a_run_goes_on_and_the_reloaded_page_hears_its_result(self):
         setup = self.start()
         window = setup.wait_visible()

@@ -75,9 +75,11 @@ What to look at by eye in window mode (the build machine cannot show these):
 
  1. The window appears once, centred, with its shadow: no white frame, no empty dark window
     before the intro, no taskbar button before the window itself.
- 2. The intro plays at once, with its sound. The support log says how long the page took:
-    "the page was ready N ms after the window was created" (well under 3000 ms is right; 3000 or
-    more means the page did not paint while the window was unseen).
+ 2. The intro plays at once, with its sound (never the bare dark background, nor a blank window
+    after three seconds: the page's first calls are answered while it is still loading). The
+    support log says how long the page took: "the page was ready N ms after the window was
+    created" (well under 3000 ms is right; 3000 or more means the page did not paint while the
+    window was unseen).
  3. A right click anywhere, on text and on the tour's pictures, opens no menu.
  4. These keys do nothing: F5, Ctrl+R, Ctrl+Shift+R, Ctrl+P, Ctrl+F, Ctrl+S, Ctrl+U, F12,
     Ctrl+Shift+I, Ctrl+Shift+J, Alt+Left, Alt+Right, Ctrl+plus, Ctrl+minus, Ctrl+0.
@@ -91,6 +93,21 @@ What to look at by eye in window mode (the build machine cannot show these):
     the installation has ended (its exit code is in the summary).
 10. The display scale (in the summary): text and pictures are sharp, and the window fits the
     screen with room around it.
+11. The mouse's back and forward side buttons over the window change nothing.
+12. The page's content process: in Task Manager, under the setup, end the "WebView2" process
+    whose details show "--type=renderer". The page comes back where it was (during an
+    installation: the installation's progress), and the support log says "page loaded again".
+    A second time: the same. A third time the page is given up, and the window never returns:
+      - with nothing installed yet: the classic installer's wizard appears instead
+        (log: "the page is given up", then "handing over to the payload installer's own wizard");
+      - during an installation: the window disappears (log: "the run ends unseen"); when the
+        installation ends, a good one ends the setup (exit code 0), a failed one brings the
+        classic wizard, which shows what went wrong.
+13. After the classic wizard has taken over (the page's "classic installer" choice, or 12.),
+    nothing brings the setup's window back, and closing the wizard ends the setup.
+14. A runtime older than the minimum in host/shell/webview2/webview2.loader.h (the summary
+    shows the installed one) gets no window: the classic wizard appears at once, and the log
+    says "direct handover".
 "@
 Set-Content -LiteralPath (Join-Path $Output "CHECKLIST.txt") -Value $Checklist -Encoding UTF8
 
@@ -170,7 +187,10 @@ function Invoke-Setup([string] $mode, [string] $arguments, [int[]] $shotsAt, [in
     Save-SupportLogs $mode
     $log = Join-Path $Output "$mode-NyxolLauncherSetup.log"
     if (Test-Path -LiteralPath $log) {
-        Select-String -LiteralPath $log -Pattern "page was ready|could not|did not answer|content process|direct handover" |
+        # The lines for the page's readiness, crashes and hand-overs (checklist 2, 12 and 13).
+        Select-String -LiteralPath $log -Pattern ("page was ready|could not|did not answer|" +
+            "content process|page loaded again|given up|ends unseen|handing over|" +
+            "direct handover|library search|web view refused|has no download event") |
             ForEach-Object { Note ("  log: " + $_.Line.Trim()) }
     }
     return $code

@@ -2,15 +2,15 @@
 
 namespace nyxol::app {
 
-CrashResponse ContentCrashPolicy::on_crash(Clock::time_point now, const core::Setup& setup) {
-  if (gave_up_) return CrashResponse::ignore;
-  const bool repeated = last_crash_ && now - *last_crash_ < repeat_window;
-  last_crash_ = now;
-  if (!repeated) return CrashResponse::reload;
+CrashResponse ContentCrashPolicy::on_crash(core::Setup& setup) {
+  if (gave_up_ || setup.handed_over.load()) return CrashResponse::ignore;
+  if (++failures_ <= reloads) return CrashResponse::reload;
 
   gave_up_ = true;
+  // Decided under the run's own lock: a run that ends meanwhile is either still running here (and
+  // its end decides) or already has its result here, never neither.
+  if (setup.leave_to_run_end()) return CrashResponse::wait_for_run;
   const std::optional<core::FinishedEvent> finished = setup.finished();
-  if (setup.running.load() && !finished) return CrashResponse::finish_run_hidden;
   if (finished && finished->ok) return CrashResponse::end_done;
   return CrashResponse::hand_over;
 }

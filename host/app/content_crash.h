@@ -1,36 +1,35 @@
-// What the setup does when the web view's content process dies (a crash, the system killing it):
-// the window must not stay blank, and a run in progress must not be lost.
+// What the setup does when the web view's content fails (its process crashed or was killed, hung
+// for good, or the page's own document could not load): the window must not stay blank, a run in
+// progress must not be lost, and it must not loop for ever.
 //
-//   - A crash after a quiet spell reloads the page. The run, if any, goes on in the host; the
-//     page finds its state again from `setup_info` and the last event of each channel, which the
-//     shell delivers to the reloaded page.
-//   - A second crash within `repeat_window` means the web view cannot be trusted now:
-//       * during a run, the window is hidden as after a close request, and the end of the run
-//         ends the setup with the run's code;
-//       * after a successful run the job is done: the setup ends with 0;
-//       * otherwise (nothing run yet, or the run failed) the payload installer's own wizard takes
-//         the job over, as when the page hands over.
-//   - After such a decision the window stays hidden, and further crashes change nothing.
+//   - The first two failures of the whole setup each load the page again. The run, if any, goes
+//     on in the host; the page finds its state again from `setup_info` and the last event of each
+//     channel, which the shell delivers to the reloaded page. The failures are counted, however far
+//     apart: a renderer killed every minute, or a page that hangs again after each reload, would
+//     otherwise be reloaded for ever.
+//   - At the third the page is given up, and the window stays hidden from then on:
+//       * during a run, the end of the run decides: a good run ends the setup with 0, a failed one
+//         hands the job to the payload installer's own wizard, which shows what went wrong;
+//       * after a good run the job is done: the setup ends with 0;
+//       * otherwise (nothing run yet, or the run failed) the wizard takes the job over, as when
+//         the page hands over.
+//   - After that decision, or once the wizard has the job for any reason, failures change nothing.
 #pragma once
-
-#include <chrono>
-#include <optional>
 
 #include "core/setup.h"
 
 namespace nyxol::app {
 
-enum class CrashResponse { reload, finish_run_hidden, end_done, hand_over, ignore };
+enum class CrashResponse { reload, wait_for_run, end_done, hand_over, ignore };
 
 class ContentCrashPolicy {
  public:
-  using Clock = std::chrono::steady_clock;
-  static constexpr Clock::duration repeat_window = std::chrono::seconds(30);
+  static constexpr int reloads = 2;
 
-  CrashResponse on_crash(Clock::time_point now, const core::Setup& setup);
+  CrashResponse on_crash(core::Setup& setup);
 
  private:
-  std::optional<Clock::time_point> last_crash_;
+  int failures_ = 0;
   bool gave_up_ = false;
 };
 

@@ -59,7 +59,7 @@ int direct_handover(nyxol::platform::Platform& platform, const nyxol::core::Payl
 int main() {
 #ifdef _WIN32
   // Before anything can load a library by name: never from the setup's own folder.
-  nyxol::win32::restrict_library_search();
+  const nyxol::Status library_search = nyxol::win32::restrict_library_search();
 #else
   nyxol::posix::restore_default_child_signal();
 #endif
@@ -71,6 +71,9 @@ int main() {
   const nyxol::core::Switches switches = nyxol::core::scan_switches(tail);
   const nyxol::core::Payload payload = nyxol::assets::embedded_payload();
   log.write("arguments: " + tail);
+#ifdef _WIN32
+  if (!library_search) log.write(library_search.error().message);
+#endif
 
   if (switches.silent) return direct_handover(platform, payload, tail, log, "switch /S");
   if (!platform.webview_runtime_present()) {

@@ -65,26 +65,23 @@ shell::AppConfig app_config(platform::Platform& platform, core::SupportLog& log)
 // The page is gone with the web view's content process; see content_crash.h for what follows.
 void recover_from_content_crash(ContentCrashPolicy& policy, core::Context& context,
                                 shell::Shell& shell) {
-  switch (policy.on_crash(ContentCrashPolicy::Clock::now(), context.setup)) {
+  switch (policy.on_crash(context.setup)) {
     case CrashResponse::reload:
       log_line(context.log, "the web view's content process ended; page loaded again");
       shell.reload_page();
       return;
-    case CrashResponse::finish_run_hidden:
-      log_line(context.log, "the web view's content process ended again; the run ends unseen");
-      // As after a close request: the end of the run ends the setup.
-      if (context.setup.request_close()) {
-        context.host.exit(0);
-      } else {
-        shell.hide_window();
-      }
+    case CrashResponse::wait_for_run:
+      log_line(context.log,
+               "the web view's content process ended again; the page is given up, the run ends "
+               "unseen");
+      shell.hide_window();
       return;
     case CrashResponse::end_done:
       log_line(context.log, "the web view's content process ended again after a good run");
       context.host.exit(0);
       return;
     case CrashResponse::hand_over:
-      log_line(context.log, "the web view's content process ended again");
+      log_line(context.log, "the web view's content process ended again; the page is given up");
       core::hand_over_to_wizard(context);
       return;
     case CrashResponse::ignore: return;

@@ -56,9 +56,10 @@ void setup_info(Context& c, const json::Value&, AnswerCallback done) {
 }
 
 void setup_ready(Context& c, const json::Value&, AnswerCallback done) {
-  // A window hidden by a close request during a run stays hidden: a page loaded again meanwhile
-  // (after a crash) says it is ready once more.
-  if (!c.setup.close_requested.load()) {
+  // A window hidden by a close request during a run, by the hand-over to the payload's wizard or
+  // for a page that could not be shown stays hidden: a page loaded again meanwhile (after a
+  // crash) says it is ready once more.
+  if (!c.setup.close_requested.load() && !c.setup.handed_over.load() && !c.setup.page_lost.load()) {
     c.host.show_window();
     c.host.focus_window();
   }
@@ -90,7 +91,10 @@ void setup_install(Context& c, const json::Value& args, AnswerCallback done) {
   if (!options) return done(Answer{Answer::Kind::bad_argument, options.error().message});
   const auto checked = validate_install_dir(c.platform.family(), options->dir);
   if (!checked) return done(Answer::rejection(checked.error().code));
-  if (c.setup.running.exchange(true)) return done(Answer::rejection("busy"));
+  // The payload's wizard, once it has the job, is the only installer.
+  if (c.setup.handed_over.load() || c.setup.running.exchange(true)) {
+    return done(Answer::rejection("busy"));
+  }
   start_form_run(c, *options, *checked);
   done(Answer::null());
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/launch.h"
 #include "core/paths.h"
 #include "core/payload_process.h"
 #include "core/registry_text.h"
@@ -171,6 +172,16 @@ void finish_run(Context& context, const std::optional<std::string>& folder, bool
   const int exit_code = ok ? 0 : code;
   if (context.setup.close_requested.load()) {
     context.host.exit(exit_code);
+    return;
+  }
+  if (context.setup.page_lost.load()) {
+    // Nobody sees the page: a good run is done, and a failed one is shown by the payload
+    // installer's own wizard rather than ending with a bare exit code.
+    if (ok) {
+      context.host.exit(0);
+    } else {
+      hand_over_to_wizard(context);
+    }
     return;
   }
   if (!context.setup.update) return;  // a form run waits for the page in the ended state

@@ -27,6 +27,8 @@ Status launch_launcher(Context& context) {
 }
 
 void hand_over_to_wizard(Context& context) {
+  // Once only: the window stays hidden from here on, and no run starts beside the wizard.
+  if (context.setup.handed_over.exchange(true)) return;
   std::string args = context.setup.raw_args;
   context.host.hide_window();
   Host& host = context.host;

@@ -30,6 +30,12 @@ class Setup {
   std::atomic<bool> running{false};
   // The user asked to close while a run was in progress; never cleared.
   std::atomic<bool> close_requested{false};
+  // The payload installer's own wizard has the job: the window never comes back, and no run
+  // starts beside it. Never cleared.
+  std::atomic<bool> handed_over{false};
+  // The page could not be shown any more while a run was in progress: the run's end decides what
+  // follows (finish_run). Never cleared.
+  std::atomic<bool> page_lost{false};
 
   std::optional<std::string> install_dir() const {
     std::lock_guard lock(install_dir_mutex_);
@@ -66,18 +72,25 @@ class Setup {
 
   // Whether the setup may close now. During a run (running, no result yet) it may not, and the
   // request is remembered so that the end of the run ends the setup.
-  bool request_close() {
-    std::lock_guard lock(finished_mutex_);
-    if (running.load() && !finished_) {
-      close_requested.exchange(true);
-      return false;
-    }
-    return true;
-  }
+  bool request_close() { return !mark_during_run(close_requested); }
+
+  // The page cannot be shown any more. True during a run: the request is remembered and the end
+  // of the run decides. False otherwise, with the result (if any) already stored, so that a run
+  // ending at the same moment is decided exactly once.
+  bool leave_to_run_end() { return mark_during_run(page_lost); }
 
  private:
   mutable std::mutex install_dir_mutex_;
   std::optional<std::string> install_dir_;
+  // Sets `flag` when a run is under way, under the lock the run's result is stored with; answers
+  // whether it did.
+  bool mark_during_run(std::atomic<bool>& flag) {
+    std::lock_guard lock(finished_mutex_);
+    if (!running.load() || finished_) return false;
+    flag.exchange(true);
+    return true;
+  }
+
   mutable std::mutex finished_mutex_;
   std::optional<FinishedEvent> finished_;
 };

@@ -1,7 +1,7 @@
 """The setup when things go wrong around it: its web view's content process dies (the page comes
-back where the user was: a run goes on and the reloaded page shows it, then its result; a second
-crash soon after hands the job over), and the window is closed after a run that succeeded or
-failed."""
+back where the user was: a run goes on and the reloaded page shows it, then its result; the third
+crash of the setup gives the page up: the job is handed over, or a run under way decides by its
+end), and the window is closed after a run that succeeded or failed."""
 import os
 import signal
 import subprocess
@@ -55,6 +55,53 @@ class Faults:
     def wait_for_log(self, text, timeout=20):
         self.assertTrue(wait_until(lambda: text in self.support_log(), timeout),
                         f"no {text!r} in the support log:\n{self.support_log()}")
+
+    def crash_until_given_up(self, setup, window):
+        """Kills the web content process three times, each time once the reloaded page answers
+        its buttons (a process killed before the page reached it is replaced by WebKit without a
+        word, and would not count)."""
+        killed = []
+        for reload in (1, 2):
+            killed += self.crash_web_process(setup, before=killed)
+            self.wait_for_log("page loaded again")
+            self.assertTrue(wait_until(
+                lambda: self.support_log().count("page loaded again") == reload, 30),
+                self.support_log())
+            ready = self.support_log().count("the page was ready")
+            self.assertTrue(setup.press_action(
+                window, "ready",
+                until=lambda: self.support_log().count("the page was ready") > ready),
+                "the reloaded page does not answer")
+        self.crash_web_process(setup, before=killed)
+
+    def hold_installer(self, setup):
+        """Stops the payload installer of the run under way, so that the run stays under way
+        until it is continued (SIGCONT) or killed; it is ended with the test whatever happens."""
+        def installer():
+            found = [pid for pid in children(setup.process.pid)
+                     if "nyxol-launcher-installer" in command_line(pid)]
+            return found[0] if found else None
+
+        pid = wait_until(installer, 30, interval=0.01)
+        self.assertIsNotNone(pid, "no payload installer started")
+        os.kill(pid, signal.SIGSTOP)
+        self.addCleanup(lambda: os.path.exists(f"/proc/{pid}") and os.kill(pid, signal.SIGKILL))
+        return pid
+
+    def wizard_window(self, setup):
+        for pid in children(setup.process.pid):
+            if "nyxol-launcher-installer" in command_line(pid):
+                found = self.desktop.xdotool("search", "--onlyvisible", "--pid", str(pid),
+                                             check=False).split()
+                if found:
+                    return found[0]
+        return None
+
+    def close_wizard(self, setup):
+        wizard = wait_until(lambda: self.wizard_window(setup), 20)
+        self.assertTrue(wizard, "the payload's wizard did not appear")
+        self.desktop.xdotool("windowactivate", "--sync", wizard, check=False)
+        self.desktop.xdotool("key", "alt+F4")
 
 
 class FaultTest(Faults, DesktopTest):
@@ -111,6 +158,17 @@ class FaultTest(Faults, DesktopTest):
         self.assertTrue(setup.press_action(window, "exit-3", until=setup.ended))
         self.assertEqual(setup.wait(), 3)
 
+    def test_a_document_of_ours_that_fails_to_load_counts_as_a_crash(self):
+        # Answered 404 by the page's own scheme, never WebKit's error page: the page is loaded
+        # again, as after a crash, and works.
+        setup = self.start()
+        window = setup.wait_visible()
+        self.assertTrue(setup.press_action(
+            window, "missing-document", until=lambda: "page loaded again" in self.support_log()),
+            self.support_log() + setup.log())
+        self.assertTrue(setup.press_action(window, "exit-3", until=setup.ended))
+        self.assertEqual(setup.wait(), 3)
+
     def test_a_run_goes_on_and_the_reloaded_page_hears_its_result(self):
         setup = self.start()
         window = setup.wait_visible()
@@ -124,34 +182,46 @@ class FaultTest(Faults, DesktopTest):
         self.assertTrue(setup.press_action(window, "last-finished", until=setup.ended))
         self.assertEqual(setup.wait(), 41)
 
-    def test_a_second_crash_soon_after_hands_over_to_the_wizard(self):
+    def test_the_third_crash_hands_over_to_the_wizard(self):
         setup = self.start()
         window = setup.wait_visible()
-        first = self.crash_web_process(setup)
-        self.wait_for_log("page loaded again")
-        # The reloaded page is there once its buttons work (a process killed before the page
-        # reached it is replaced by WebKit without a word).
-        self.assertTrue(setup.press_action(window, "minimize",
-                                           until=lambda: setup.visible_window() is None))
-        self.crash_web_process(setup, before=first)
+        self.crash_until_given_up(setup, window)
         self.wait_for_log("handing over to the payload installer's own wizard")
-
-        def wizard_window():
-            for pid in children(setup.process.pid):
-                if "nyxol-launcher-installer" in command_line(pid):
-                    found = self.desktop.xdotool("search", "--onlyvisible", "--pid", str(pid),
-                                                 check=False).split()
-                    if found:
-                        return found[0]
-            return None
-
-        wizard = wait_until(wizard_window, 20)
-        self.assertTrue(wizard, "the payload's wizard did not appear")
-        self.screenshot("wizard-after-two-crashes")
-        self.desktop.xdotool("windowactivate", "--sync", wizard, check=False)
-        self.desktop.xdotool("key", "alt+F4")
+        self.assertEqual(self.support_log().count("page loaded again"), 2)
+        self.assertIsNone(setup.visible_window())
+        wait_until(lambda: self.wizard_window(setup), 20)
+        self.screenshot("wizard-after-three-crashes")
+        self.close_wizard(setup)
         # The wizard's own "cancelled" code becomes the setup's.
         self.assertEqual(setup.wait(30), 1)
+
+    def test_a_page_given_up_during_a_run_leaves_the_end_to_the_run(self):
+        for outcome in ("run succeeded", "run failed"):
+            with self.subTest(outcome):
+                self.home.remove()
+                self.home = Home()
+                setup = self.start(env={"NYXOL_INSTALLER_PIECE_PAUSE_MS": "400"})
+                window = setup.wait_visible()
+                self.assertTrue(setup.press_action(
+                    window, "install", until=lambda: "install run" in self.support_log(), timeout=60))
+                installer = self.hold_installer(setup)
+                self.crash_until_given_up(setup, window)
+                self.wait_for_log("the run ends unseen")
+                self.assertTrue(wait_until(lambda: setup.visible_window() is None, 10),
+                                "the window stays while nobody can use it")
+                self.assertTrue(setup.alive(), "the setup ended while its run was going")
+                if outcome == "run succeeded":
+                    os.kill(installer, signal.SIGCONT)
+                    self.wait_for_log(outcome, 60)
+                    self.assertEqual(setup.wait(), 0)
+                else:
+                    # Killed: the run fails, and the wizard shows the user what happened.
+                    os.kill(installer, signal.SIGKILL)
+                    self.wait_for_log(outcome, 60)
+                    self.wait_for_log("handing over to the payload installer's own wizard")
+                    self.close_wizard(setup)
+                    self.assertEqual(setup.wait(30), 1)
+                self.assertIsNone(setup.visible_window())
 
 
 class ReloadedPageTest(Faults, PageTest):

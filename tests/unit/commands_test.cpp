@@ -350,6 +350,24 @@ TEST_F(FallbackCommand, HidesTheWindowAndEndsWithTheWizardsExitCode) {
   EXPECT_EQ(host_.exit_codes(), std::vector{4});
 }
 
+// Once the wizard has the job the setup's window never comes back, and no run starts beside it:
+// not from a page loaded again (its `setup_ready`), nor from a second fallback.
+TEST_F(FallbackCommand, AfterTheHandOverTheWindowStaysHiddenAndNothingElseRuns) {
+  Gate wizard_ends;
+  platform_.script_next_installer({{}, 4, false, &wizard_ends});
+  EXPECT_EQ(invoke("setup_fallback").text, "null");
+  EXPECT_EQ(invoke("setup_ready").text, "null");
+  EXPECT_EQ(invoke("setup_fallback").text, "null");
+  const Answer install = invoke("setup_install", install_args("C:\\Games\\Nyxol"));
+  EXPECT_EQ(install.text, "busy");
+  EXPECT_FALSE(setup_.running.load());
+  wizard_ends.open();
+  platform_.join_threads();
+  EXPECT_EQ(host_.window_requests(), std::vector<std::string>{"hide"});
+  EXPECT_EQ(platform_.spawned().size(), 1u);
+  EXPECT_EQ(host_.exit_codes(), std::vector{4});
+}
+
 TEST_F(FallbackCommand, EndsWithOneWhenThePayloadCannotBeWritten) {
   platform_.directory_creation_fails = true;
   EXPECT_EQ(invoke("setup_fallback").text, "null");

@@ -257,6 +257,40 @@ TEST_F(InstallRun, CloseRequestedDuringARunEndsTheSetupWhenTheRunEnds) {
   }
 }
 
+// The page could not be shown any more while the run went on (its web view failed for good): the
+// run's end decides. A good run ends the setup with 0; a failed one hands the job to the payload
+// installer's wizard, whose code becomes the setup's, so that the user sees what went wrong.
+TEST_F(InstallRun, ARunWhosePageWasGivenUpEndsByItsResult) {
+  const struct {
+    InstallerScript script;
+    std::size_t installers;  // the silent run, and the wizard after a failure
+    int exit_code;
+  } cases[] = {
+      {{{writes_launcher(1000)}, 0}, 1, 0},
+      {{{writes_launcher(10)}, 5}, 2, 9},
+  };
+  for (const auto& c : cases) {
+    FakePlatform platform;
+    FakeHost host;
+    core::Setup setup("/LANG=fr", std::nullopt, false);
+    Gate installer_ends;
+    InstallerScript script = c.script;
+    script.hold = &installer_ends;
+    platform.script_next_installer(script);
+    platform.script_next_installer({{}, 9});  // the wizard, should it run
+    setup.running.exchange(true);
+    Context context{setup, platform, host, payload_};
+    start_form_run(context, {folder, true, true, "uz"}, folder);
+
+    EXPECT_TRUE(setup.leave_to_run_end());
+    installer_ends.open();
+    platform.join_threads();
+    EXPECT_EQ(host.exit_codes(), std::vector{c.exit_code});
+    ASSERT_EQ(platform.spawned().size(), c.installers);
+    if (c.installers == 2) EXPECT_EQ(platform.spawned()[1].argument_text, "/LANG=fr");
+  }
+}
+
 // ---- Update runs ----
 
 class UpdateRun : public InstallRun {

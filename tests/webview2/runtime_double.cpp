@@ -30,6 +30,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -200,10 +201,19 @@ bool runtime_has(const LaterInterface (&interfaces)[Count], REFIID iid) {
   return false;
 }
 
+// Set by a test in this process, or for a whole setup through the environment.
+std::string stall_override;
+bool stall_overridden = false;
+
 std::string stalled_step() {
+  if (stall_overridden) return stall_override;
   const char* stall = std::getenv("NYXOL_RUNTIME_DOUBLE_STALL");
   return stall ? stall : "";
 }
+
+// The creation the double holds back, to complete when a test asks.
+ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* stalled_controller = nullptr;
+HWND stalled_parent = nullptr;
 
 // ---- the double's world ------------------------------------------------------------------
 
@@ -211,6 +221,7 @@ struct Handlers {
   ICoreWebView2WebResourceRequestedEventHandler* resource = nullptr;
   ICoreWebView2NavigationStartingEventHandler* navigation_starting = nullptr;
   ICoreWebView2NavigationCompletedEventHandler* navigation_completed = nullptr;
+  ICoreWebView2ContentLoadingEventHandler* content_loading = nullptr;
   ICoreWebView2NewWindowRequestedEventHandler* new_window = nullptr;
   ICoreWebView2WebMessageReceivedEventHandler* message = nullptr;
   ICoreWebView2ProcessFailedEventHandler* process_failed = nullptr;
@@ -227,6 +238,18 @@ struct World {
   std::vector<std::wstring> filters;
   std::wstring source;
   bool page_loaded = false;
+  // The document that hears posted messages and may post its own: numbered from 1 as the runtime
+  // creates them, 0 while there is none (before the first, and from a navigation's start until
+  // the next document is created).
+  int document = 0;
+  int documents_made = 0;
+  // The scripts to run at each document's creation, by what they are.
+  std::vector<std::string> document_scripts;
+  // A navigation stops before the event of this name until a test releases it.
+  std::string hold;
+  std::vector<std::pair<std::string, std::function<bool()>>> held_steps;  // one Step each
+  // The next load of the page fails with this COREWEBVIEW2_WEB_ERROR_STATUS (0: it does not).
+  int failing_load_status = 0;
   std::vector<std::string> script;
   bool script_started = false;
 };
@@ -336,10 +359,16 @@ const ICoreWebView2NavigationStartingEventArgsVtbl navigation_args_table = [] {
 
 struct CompletedArgsState {
   BOOL success = TRUE;
+  COREWEBVIEW2_WEB_ERROR_STATUS status = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
 };
 HRESULT STDMETHODCALLTYPE completed_get_success(ICoreWebView2NavigationCompletedEventArgs* self,
                                                 BOOL* success) {
   *success = state_of<ICoreWebView2NavigationCompletedEventArgs, CompletedArgsState>(self).success;
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE completed_get_status(ICoreWebView2NavigationCompletedEventArgs* self,
+                                               COREWEBVIEW2_WEB_ERROR_STATUS* status) {
+  *status = state_of<ICoreWebView2NavigationCompletedEventArgs, CompletedArgsState>(self).status;
   return S_OK;
 }
 const ICoreWebView2NavigationCompletedEventArgsVtbl completed_args_table = [] {
@@ -347,6 +376,24 @@ const ICoreWebView2NavigationCompletedEventArgsVtbl completed_args_table = [] {
                              ICoreWebView2NavigationCompletedEventArgs,
                              &IID_ICoreWebView2NavigationCompletedEventArgs>();
   table.get_IsSuccess = &completed_get_success;
+  table.get_WebErrorStatus = &completed_get_status;
+  return table;
+}();
+
+struct ContentLoadingArgsState {
+  BOOL error_page = FALSE;
+};
+HRESULT STDMETHODCALLTYPE content_loading_error_page(ICoreWebView2ContentLoadingEventArgs* self,
+                                                     BOOL* error_page) {
+  *error_page =
+      state_of<ICoreWebView2ContentLoadingEventArgs, ContentLoadingArgsState>(self).error_page;
+  return S_OK;
+}
+const ICoreWebView2ContentLoadingEventArgsVtbl content_loading_args_table = [] {
+  auto table =
+      unknown_table<ICoreWebView2ContentLoadingEventArgsVtbl, ICoreWebView2ContentLoadingEventArgs,
+                    &IID_ICoreWebView2ContentLoadingEventArgs>();
+  table.get_IsErrorPage = &content_loading_error_page;
   return table;
 }();
 
@@ -494,34 +541,127 @@ int navigation_starting(const std::wstring& uri) {
                                                                                               : 0;
 }
 
+// Only a document that exists posts: from its creation (when the injected scripts have run, and
+// before any script of the page's own) until the next navigation starts. -2 without one.
 int post(const std::wstring& text, const std::wstring& source) {
+  if (world.document == 0) {
+    record("post refused: no document");
+    return -2;
+  }
   if (!world.handlers.message) return -1;
   auto* args = make<ICoreWebView2WebMessageReceivedEventArgs>(
       message_args_table, "WebMessageReceivedEventArgs", MessageArgsState{text, source});
   return world.handlers.message->lpVtbl->Invoke(world.handlers.message, world.view, args);
 }
 
-// A navigation as the runtime makes it: starting (which the shell may cancel), the document
-// requested, then completed.
-void load(const std::wstring& uri) {
-  if (navigation_starting(uri) == 1) {
-    record("navigation cancelled " + narrow(uri.c_str()));
+// A navigation's events as the documentation orders them ("Navigation events for WebView2
+// apps"): NavigationStarting, SourceChanged, ContentLoading, HistoryChanged, DOMContentLoaded,
+// NavigationCompleted. Each is raised from the loop on its own, as the runtime's events arrive
+// one by one, so that the shell's loop runs between them; a test may hold the navigation before
+// any of them. The events the shell does not listen to are only logged.
+// One event of a navigation; false ends the navigation there.
+using Step = std::pair<std::string, std::function<bool()>>;
+void run_steps(std::vector<Step> steps);
+
+void post_steps(std::vector<Step> steps) {
+  PostMessageW(world.control, run_on_thread, 0,
+               reinterpret_cast<LPARAM>(new std::function<void()>(
+                   [steps = std::move(steps)]() mutable { run_steps(std::move(steps)); })));
+}
+
+void run_steps(std::vector<Step> steps) {
+  if (steps.empty()) return;
+  if (!world.hold.empty() && steps.front().first == world.hold) {
+    world.hold.clear();
+    record("held before " + steps.front().first);
+    world.held_steps = std::move(steps);
     return;
   }
-  world.source = uri;
-  if (ResponseState* document = request(uri)) {
-    record("document " + std::to_string(document->status));
-  }
+  auto [name, step] = std::move(steps.front());
+  steps.erase(steps.begin());
+  record("event " + name);
+  if (step()) post_steps(std::move(steps));
+}
+
+void complete_navigation(BOOL success, COREWEBVIEW2_WEB_ERROR_STATUS status) {
   if (!world.handlers.navigation_completed) return;
   auto* args = make<ICoreWebView2NavigationCompletedEventArgs>(
-      completed_args_table, "NavigationCompletedEventArgs", CompletedArgsState{TRUE});
+      completed_args_table, "NavigationCompletedEventArgs", CompletedArgsState{success, status});
   world.handlers.navigation_completed->lpVtbl->Invoke(world.handlers.navigation_completed,
                                                       world.view, args);
-  world.page_loaded = true;
-  if (!world.script.empty() && !world.script_started) {
-    world.script_started = true;
-    SetTimer(world.control, script_timer, 200, nullptr);
-  }
+}
+
+// ContentLoading "is raised before any content is loaded, including scripts added with
+// AddScriptToExecuteOnDocumentCreated": the new document exists from here, its injected scripts
+// run first, and messages posted from now on reach it after them.
+void create_document(bool error_page) {
+  world.document = ++world.documents_made;
+  std::string scripts;
+  for (const std::string& script : world.document_scripts) scripts += " " + script;
+  record("document " + std::to_string(world.document) + " created" +
+         (error_page ? " (the runtime's error page)" : "") + ", scripts:" + scripts);
+  if (!world.handlers.content_loading) return;
+  auto* args = make<ICoreWebView2ContentLoadingEventArgs>(
+      content_loading_args_table, "ContentLoadingEventArgs",
+      ContentLoadingArgsState{error_page ? TRUE : FALSE});
+  world.handlers.content_loading->lpVtbl->Invoke(world.handlers.content_loading, world.view, args);
+}
+
+// How a navigation's document came back.
+struct Loaded {
+  BOOL success = TRUE;
+  COREWEBVIEW2_WEB_ERROR_STATUS status = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
+  bool error_page = false;  // the runtime shows its own page instead
+};
+
+void load(const std::wstring& uri) {
+  auto loaded = std::make_shared<Loaded>();
+  std::vector<Step> steps;
+  steps.emplace_back("NavigationStarting", [uri, loaded] {
+    if (navigation_starting(uri) == 1) {
+      // "WebView2 will report the navigation as 'unsuccessful' if [...] the app cancel[s] a
+      // navigation": completed, with OPERATION_CANCELED; the document before stays.
+      record("navigation cancelled " + narrow(uri.c_str()));
+      complete_navigation(FALSE, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED);
+      return false;
+    }
+    // The document before is leaving: it hears nothing more, and says nothing more.
+    world.document = 0;
+    world.page_loaded = false;
+    const ResponseState* document = request(uri);
+    record(document ? "document " + std::to_string(document->status)
+                    : std::string("document unanswered"));
+    if (const int status = std::exchange(world.failing_load_status, 0)) {
+      *loaded = {FALSE, static_cast<COREWEBVIEW2_WEB_ERROR_STATUS>(status), true};
+    } else if (!document) {
+      // Unanswered, the request goes to the network, where the page's name never resolves.
+      *loaded = {FALSE, COREWEBVIEW2_WEB_ERROR_STATUS_HOST_NAME_NOT_RESOLVED, true};
+    } else if (document->status >= 400) {
+      // The server's own content is shown, and the navigation counts as failed.
+      *loaded = {FALSE, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN, false};
+    }
+    return true;
+  });
+  steps.emplace_back("SourceChanged", [uri] {
+    world.source = uri;
+    return true;
+  });
+  steps.emplace_back("ContentLoading", [loaded] {
+    create_document(loaded->error_page);
+    return true;
+  });
+  steps.emplace_back("HistoryChanged", [] { return true; });
+  steps.emplace_back("DOMContentLoaded", [] { return true; });
+  steps.emplace_back("NavigationCompleted", [loaded] {
+    complete_navigation(loaded->success, loaded->status);
+    world.page_loaded = true;
+    if (!world.script.empty() && !world.script_started) {
+      world.script_started = true;
+      SetTimer(world.control, script_timer, 200, nullptr);
+    }
+    return true;
+  });
+  run_steps(std::move(steps));
 }
 
 void fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
@@ -633,6 +773,8 @@ HRESULT STDMETHODCALLTYPE
 view_add_script(ICoreWebView2*, LPCWSTR script,
                 ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler*) {
   const std::string text = narrow(script);
+  world.document_scripts.push_back(text.find("__SETUP_SHELL__") != std::string::npos ? "bridge"
+                                                                                     : "other");
   record("AddScriptToExecuteOnDocumentCreated" +
          std::string(text.find("__SETUP_SHELL__") != std::string::npos ? " bridge" : "") +
          std::string(text.find("const nativeDrag = false;") != std::string::npos ? " drag-messages"
@@ -645,8 +787,11 @@ HRESULT STDMETHODCALLTYPE view_add_filter(ICoreWebView2*, const LPCWSTR uri,
   world.filters.emplace_back(uri);
   return S_OK;
 }
+// A message reaches the document there is when it is posted; with none (a navigation under way)
+// it is lost.
 HRESULT STDMETHODCALLTYPE view_post_json(ICoreWebView2*, LPCWSTR json) {
-  record("PostWebMessageAsJson " + narrow(json));
+  record(std::string(world.document ? "PostWebMessageAsJson " : "PostWebMessageAsJson lost ") +
+         narrow(json));
   return S_OK;
 }
 
@@ -674,6 +819,8 @@ const ICoreWebView2Vtbl view_table = [] {
                                                    &Handlers::navigation_starting>;
   table.add_NavigationCompleted = &view_add_handler<ICoreWebView2NavigationCompletedEventHandler,
                                                     &Handlers::navigation_completed>;
+  table.add_ContentLoading =
+      &view_add_handler<ICoreWebView2ContentLoadingEventHandler, &Handlers::content_loading>;
   table.add_NewWindowRequested =
       &view_add_handler<ICoreWebView2NewWindowRequestedEventHandler, &Handlers::new_window>;
   table.add_WebMessageReceived =
@@ -769,6 +916,8 @@ const ICoreWebView2Controller2Vtbl controller_table = [] {
 
 // ---- the environment -------------------------------------------------------------------
 
+HRESULT complete_controller(HWND parent,
+                            ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler);
 HRESULT STDMETHODCALLTYPE
 environment_create_controller(ICoreWebView2Environment*, HWND parent,
                               ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) {
@@ -776,12 +925,20 @@ environment_create_controller(ICoreWebView2Environment*, HWND parent,
   GetClassNameA(parent, class_name, sizeof class_name);
   record(std::string("CreateCoreWebView2Controller ") + class_name);
   if (stalled_step() == "controller") {
-    handler->lpVtbl->AddRef(handler);  // held, and never called
+    handler->lpVtbl->AddRef(handler);  // held, and called only when a test asks
+    stalled_controller = handler;
+    stalled_parent = parent;
     return S_OK;
   }
+  return complete_controller(parent, handler);
+}
+HRESULT complete_controller(HWND parent,
+                            ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) {
   world.parent = parent;
   world.handlers = {};
   world.filters.clear();
+  world.document_scripts.clear();
+  world.document = 0;
   world.page_loaded = false;
   world.view = reinterpret_cast<ICoreWebView2*>(
       make<ICoreWebView2_4>(view4_table, "ICoreWebView2", Stateless{}));
@@ -884,6 +1041,51 @@ int runtime_double_page_loaded() {
   int loaded = 0;
   on_double_thread([&] { loaded = world.page_loaded ? 1 : 0; });
   return loaded;
+}
+
+void runtime_double_stall(const char* step) {
+  const std::string name = step ? step : "";
+  on_double_thread([&] {
+    stall_override = name;
+    stall_overridden = true;
+  });
+}
+
+void runtime_double_complete_stalled() {
+  on_double_thread([] {
+    auto* handler = std::exchange(stalled_controller, nullptr);
+    if (!handler) return;
+    record("stalled creation completed");
+    complete_controller(stalled_parent, handler);
+  });
+}
+
+int runtime_double_document() {
+  int document = 0;
+  on_double_thread([&] { document = world.document; });
+  return document;
+}
+
+void runtime_double_hold(const char* event) {
+  const std::string name = event;
+  on_double_thread([&] { world.hold = name; });
+}
+
+void runtime_double_release() {
+  on_double_thread([] {
+    auto steps = std::exchange(world.held_steps, {});
+    if (steps.empty()) return;
+    // The held event itself now, then the rest from the loop.
+    world.hold.clear();
+    auto [name, step] = std::move(steps.front());
+    steps.erase(steps.begin());
+    record("event " + name);
+    if (step()) post_steps(std::move(steps));
+  });
+}
+
+void runtime_double_fail_next_load(int web_error_status) {
+  on_double_thread([&] { world.failing_load_status = web_error_status; });
 }
 
 int runtime_double_post(const char* text, const char* source) {

@@ -16,8 +16,24 @@
 NYXOL_DOUBLE_API int runtime_double_log(char* buffer, int capacity);
 // Whether the page has loaded since the last look (the first navigation completed).
 NYXOL_DOUBLE_API int runtime_double_page_loaded(void);
-// The page posts `text` from the document at `source`; answers the handler's result (or -1 when
-// the shell has no message handler).
+// From now on the creation of `step` ("environment" or "controller") is held back as
+// NYXOL_RUNTIME_DOUBLE_STALL describes; "" creates everything at once again.
+NYXOL_DOUBLE_API void runtime_double_stall(const char* step);
+// The held creation of a controller completes now, however late.
+NYXOL_DOUBLE_API void runtime_double_complete_stalled(void);
+// The number of the document the web view holds (from 1, in the order of their creation), 0
+// while there is none: before the first, and from a navigation's start to its document's creation.
+NYXOL_DOUBLE_API int runtime_double_document(void);
+// The next navigation stops before raising `event` (NavigationStarting, SourceChanged,
+// ContentLoading, HistoryChanged, DOMContentLoaded, NavigationCompleted), and logs
+// "held before <event>", until runtime_double_release().
+NYXOL_DOUBLE_API void runtime_double_hold(const char* event);
+NYXOL_DOUBLE_API void runtime_double_release(void);
+// The next load of a page fails with this COREWEBVIEW2_WEB_ERROR_STATUS, as the network's
+// failure would: the runtime's error page is shown.
+NYXOL_DOUBLE_API void runtime_double_fail_next_load(int web_error_status);
+// The page posts `text` from the document at `source`; answers the handler's result (-1 when
+// the shell has no message handler, -2 when there is no document to post it).
 NYXOL_DOUBLE_API int runtime_double_post(const char* text, const char* source);
 // A navigation to `uri` starts: 1 when the shell cancelled it, 0 when not, -1 without a handler.
 NYXOL_DOUBLE_API int runtime_double_navigate(const char* uri);

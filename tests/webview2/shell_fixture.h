@@ -58,6 +58,23 @@ class Double {
   bool page_loaded() const {
     return function<decltype(&runtime_double_page_loaded)>("runtime_double_page_loaded")();
   }
+  void stall(const std::string& step) const {
+    function<decltype(&runtime_double_stall)>("runtime_double_stall")(step.c_str());
+  }
+  void complete_stalled() const {
+    function<decltype(&runtime_double_complete_stalled)>("runtime_double_complete_stalled")();
+  }
+  int document() const {
+    return function<decltype(&runtime_double_document)>("runtime_double_document")();
+  }
+  void hold(const std::string& event) const {
+    function<decltype(&runtime_double_hold)>("runtime_double_hold")(event.c_str());
+  }
+  void release() const { function<decltype(&runtime_double_release)>("runtime_double_release")(); }
+  void fail_next_load(int web_error_status) const {
+    function<decltype(&runtime_double_fail_next_load)>("runtime_double_fail_next_load")(
+        web_error_status);
+  }
   int post(const std::string& text,
            const std::string& source = page_origin_text + std::string("setup.html")) const {
     return function<decltype(&runtime_double_post)>("runtime_double_post")(text.c_str(),
@@ -156,8 +173,8 @@ class WebView2ShellTest : public ::testing::Test {
   }
 
   // Runs the shell's loop with the window made; `driver` plays the test from a thread of its own
-  // once the page has loaded, and the loop ends when it returns (with `end_code`) unless it
-  // already ended.
+  // once the page has loaded (at once with `driver_waits_for_load` false), and the loop ends when
+  // it returns (with `end_code`) unless it already ended.
   std::optional<int> run(const std::function<void()>& driver, int end_code = 0,
                          std::function<void()> after_create = {}) {
     std::thread thread;
@@ -166,7 +183,9 @@ class WebView2ShellTest : public ::testing::Test {
       if (!created) return created;
       if (after_create) after_create();
       thread = std::thread([&] {
-        EXPECT_TRUE(eventually([&] { return runtime.page_loaded(); })) << runtime.log();
+        if (driver_waits_for_load) {
+          EXPECT_TRUE(eventually([&] { return runtime.page_loaded(); })) << runtime.log();
+        }
         driver();
         shell->quit(end_code);
       });
@@ -181,6 +200,7 @@ class WebView2ShellTest : public ::testing::Test {
     return calls;
   }
 
+  bool driver_waits_for_load = true;
   // The window `run` asks for.
   shell::WindowConfig planned_window = window_config();
   handover::Sandbox sandbox;

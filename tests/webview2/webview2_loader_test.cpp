@@ -27,8 +27,9 @@ TEST(RuntimeVersionTest, ReadsFourNumbersAndNothingElse) {
     EXPECT_FALSE(parse_runtime_version(bad)) << bad;
   }
   EXPECT_LT(*parse_runtime_version("88.0.705.50"), shell::webview2::minimum_runtime_version);
-  EXPECT_LT(*parse_runtime_version("89.0.774.9"), shell::webview2::minimum_runtime_version);
-  EXPECT_GE(*parse_runtime_version("89.0.774.44"), shell::webview2::minimum_runtime_version);
+  EXPECT_LT(*parse_runtime_version("89.0.774.44"), shell::webview2::minimum_runtime_version);
+  EXPECT_LT(*parse_runtime_version("94.0.992.30"), shell::webview2::minimum_runtime_version);
+  EXPECT_GE(*parse_runtime_version("94.0.992.31"), shell::webview2::minimum_runtime_version);
 }
 
 class RuntimeLookupTest : public ::testing::Test {
@@ -70,7 +71,9 @@ TEST_F(RuntimeLookupTest, FindsTheFirstUsableRuntimeByChannel) {
   }
 }
 
-TEST_F(RuntimeLookupTest, WithinAChannelTheUsersOwnRuntimeComesBeforeTheMachines) {
+// "The API tries to find a compatible version of the WebView2 Runtime that is installed on the
+// user machine (first at the machine level, and then per user)".
+TEST_F(RuntimeLookupTest, WithinAChannelTheMachinesRuntimeComesBeforeTheUsersOwn) {
   const std::string current = runtime_folder(NYXOL_CURRENT_RUNTIME);
   const std::string captions = runtime_folder(NYXOL_CAPTIONS_RUNTIME);
   const std::string old = runtime_folder(NYXOL_OLD_RUNTIME);
@@ -79,15 +82,16 @@ TEST_F(RuntimeLookupTest, WithinAChannelTheUsersOwnRuntimeComesBeforeTheMachines
     std::string user, machine, found;
   };
   const Case cases[] = {
-      {"both usable: the user's", current, captions, current},
-      {"both usable, the machine's newer: still the user's", captions, current, captions},
-      {"the user's too old: the machine's", old, current, current},
+      {"both usable: the machine's", current, captions, captions},
+      {"both usable, the user's newer: still the machine's", captions, current, current},
+      {"the machine's too old: the user's", current, old, current},
+      {"only the user's", current, "", current},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     forget_runtimes();
     register_runtime(stable_channel, c.user, HKEY_CURRENT_USER);
-    register_runtime(stable_channel, c.machine, HKEY_LOCAL_MACHINE);
+    if (!c.machine.empty()) register_runtime(stable_channel, c.machine, HKEY_LOCAL_MACHINE);
     auto runtime = find_installed_runtime();
     ASSERT_TRUE(runtime);
     EXPECT_EQ(win32::to_utf8(runtime->library),

@@ -47,7 +47,7 @@ TEST_F(WebView2ShellTest, TheWebViewIsLockedDownAsFarAsItsRuntimeGoes) {
     const char* bridge;  // how the page's drag regions move the window
   };
   const Case cases[] = {
-      {NYXOL_OLDEST_RUNTIME, 774, "AddScriptToExecuteOnDocumentCreated bridge drag-messages"},
+      {NYXOL_OLDEST_RUNTIME, 992, "AddScriptToExecuteOnDocumentCreated bridge drag-messages"},
       {NYXOL_CURRENT_RUNTIME, 2210, "AddScriptToExecuteOnDocumentCreated bridge drag-messages"},
       {NYXOL_CAPTIONS_RUNTIME, 2478, "AddScriptToExecuteOnDocumentCreated bridge\n"},
   };
@@ -67,9 +67,30 @@ TEST_F(WebView2ShellTest, TheWebViewIsLockedDownAsFarAsItsRuntimeGoes) {
     EXPECT_NE(log.find(c.bridge), std::string::npos) << log;
     // The page is only ever asked for once the settings are in place.
     EXPECT_LT(log.find("Settings "), log.find("Navigate")) << log;
-    // No download event before the fourth web view interface (build 902); after it, cancelled.
-    EXPECT_EQ(download, c.build >= 902 ? 1 : -1);
+    EXPECT_EQ(download, 1) << "a download was not cancelled";
   }
+}
+
+// A runtime whose version is new enough but which lacks an interface of the lockdown (the swipe
+// setting, the download event): without them F5, Ctrl+P or the browser's own download bubble
+// would reach the user, so the window counts as impossible to build, and nothing is loaded.
+TEST_F(WebView2ShellTest, ARuntimeWithoutEveryLockdownInterfaceGetsNoWindow) {
+  start_shell(NYXOL_LACKING_RUNTIME);
+  ASSERT_TRUE(shell);
+  runtime.mark();
+  std::optional<Status> created;
+  const auto code = shell->run([&] {
+    created = shell->create_window(planned_window);
+    if (*created) shell->quit(5);  // a window was built after all: the loop must still end
+    return *created;
+  });
+  EXPECT_EQ(code, std::nullopt);
+  ASSERT_TRUE(created);
+  ASSERT_FALSE(*created);
+  EXPECT_NE(created->error().message.find("IsPinchZoomEnabled"), std::string::npos)
+      << created->error().message;
+  EXPECT_FALSE(shell->window_exists());
+  EXPECT_EQ(runtime.log().find("Navigate"), std::string::npos) << runtime.log();
 }
 
 TEST_F(WebView2ShellTest, PermissionsAreDeniedButTheSoundsFromOurOwnPage) {

@@ -137,25 +137,70 @@ TEST_F(WebView2SetupTest, ACloseDuringAnUpdateRunHidesTheWindowAndTheRunsEndEnds
   EXPECT_EQ(setup->wait(), 4);
 }
 
-// The crash policy of window mode (app/content_crash.h) through the Windows shell: a first
-// renderer exit loads the page again; a second within the policy's window, with nothing run yet,
-// hands the job to the payload installer's wizard.
-TEST_F(WebView2SetupTest, TwoRendererExitsInQuickSuccessionHandTheJobToTheWizard) {
+// The crash policy of window mode (app/content_crash.h) through the Windows shell: the first two
+// renderer exits load the page again; the third, with nothing run yet, hands the job to the
+// payload installer's wizard, and the page is not loaded again.
+TEST_F(WebView2SetupTest, TheThirdRendererExitHandsTheJobToTheWizard) {
   register_runtime(stable_channel, runtime_folder(NYXOL_CURRENT_RUNTIME));
-  // COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED, twice, 200 ms apart.
-  environment.set("NYXOL_RUNTIME_DOUBLE_SCRIPT", "fail 1\nfail 1\n");
+  // COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED, three times.
+  environment.set("NYXOL_RUNTIME_DOUBLE_SCRIPT", "fail 1\nfail 1\nfail 1\n");
   auto setup = start("/EXIT=6");
   ASSERT_TRUE(setup);
   EXPECT_EQ(setup->wait(), 6);
   EXPECT_EQ(handover::read_record(record_file())["arguments"], "/EXIT=6") << "no hand-over";
   const std::string log = runtime_log();
   const std::string page = "Navigate https://setup.nyxol.invalid/setup.html\n";
-  const std::size_t first_exit = log.find("step fail 1");
-  const std::size_t reload = log.find(page, first_exit);
-  ASSERT_NE(first_exit, std::string::npos) << log;
-  EXPECT_LT(reload, log.find("step fail 1", first_exit + 1)) << "no reload after the first\n"
-                                                             << log;
-  EXPECT_EQ(log.find(page, reload + 1), std::string::npos) << "a reload after the second\n" << log;
+  std::size_t at = 0;
+  for (int exit = 1; exit <= 2; ++exit) {
+    SCOPED_TRACE(exit);
+    at = log.find("step fail 1", at);
+    ASSERT_NE(at, std::string::npos) << log;
+    const std::size_t reload = log.find(page, at);
+    EXPECT_LT(reload, log.find("step fail 1", at + 1)) << "no reload\n" << log;
+    at = reload;
+  }
+  const std::size_t third = log.find("step fail 1", at);
+  ASSERT_NE(third, std::string::npos) << log;
+  EXPECT_EQ(log.find(page, third), std::string::npos) << "a reload after the third\n" << log;
+}
+
+// The page given up during a run: the window stays hidden and the run's end decides. A good run
+// ends the setup with 0; a failed one hands the job to the wizard, so the user sees what happened.
+TEST_F(WebView2SetupTest, APageGivenUpDuringARunLeavesTheEndToTheRun) {
+  register_runtime(stable_channel, runtime_folder(NYXOL_CURRENT_RUNTIME));
+  const struct {
+    const char* exit;
+    int code;
+    bool wizard;
+  } cases[] = {{"/EXIT=0", 0, false}, {"/EXIT=4", 4, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.exit);
+    fs::remove(record_file());
+    fs::remove(sandbox / "NyxolLauncherSetup.log");
+    const fs::path hold = sandbox / "release-payload";
+    fs::remove(hold);
+    environment.set(
+        "NYXOL_RUNTIME_DOUBLE_SCRIPT",
+        "post {\"id\":1,\"cmd\":\"setup_ready\",\"args\":{}}\nfail 1\nfail 1\nfail 1\n");
+    auto setup = start("/UPDATE /HOLD=" + native_path(hold.string()) + " " + c.exit);
+    ASSERT_TRUE(setup);
+    struct Release {
+      fs::path hold;
+      ~Release() { std::ofstream(hold) << "go"; }
+    } release{hold};
+    bool given_up = false;
+    for (int i = 0; i < 1000 && !given_up; ++i) {
+      std::this_thread::sleep_for(20ms);
+      given_up = support_log().find("the run ends unseen") != std::string::npos;
+    }
+    ASSERT_TRUE(given_up) << support_log();
+    EXPECT_FALSE(setup->check_exit().ended) << "the setup ended while its run was going";
+    std::ofstream(hold) << "go";
+    EXPECT_EQ(setup->wait(), c.code);
+    const std::string arguments = handover::read_record(record_file())["arguments"];
+    // The silent run is started with /S; the wizard with the setup's own arguments.
+    EXPECT_EQ(arguments.starts_with("/S "), !c.wizard) << arguments;
+  }
 }
 
 TEST_F(WebView2SetupTest, ARuntimeThatNeverAnswersHandsTheJobToTheWizardAfterTheDeadline) {

@@ -232,6 +232,91 @@ TEST_F(WebView2ShellTest, PageCallsReachTheCommandsAndTheirAnswersComeBackAsJson
   EXPECT_EQ(seen[3].args, "{}");
 }
 
+// The page calls `setup_info` while its entry module is still being evaluated, long before the
+// load event: its answer must reach it then, whichever event of the navigation is still to come.
+TEST_F(WebView2ShellTest, ACallFromADocumentStillLoadingIsAnsweredToIt) {
+  router = [](std::string_view, shell::Responder respond) { respond(shell::Reply::value("7")); };
+  const std::string answer = R"(PostWebMessageAsJson {"id":1,"ok":true,"value":7})";
+  for (const char* event : {"HistoryChanged", "DOMContentLoaded", "NavigationCompleted"}) {
+    SCOPED_TRACE(event);
+    SetUp();
+    driver_waits_for_load = false;
+    runtime.mark();
+    run(
+        [&] {
+          ASSERT_TRUE(eventually([&] {
+            return runtime.logged(std::string("held before ") + event);
+          })) << runtime.log();
+          // Created, with the bridge run in it before anything of the page's.
+          EXPECT_NE(runtime.document(), 0);
+          EXPECT_EQ(runtime.post(R"({"id":1,"cmd":"setup_info","args":{}})"), S_OK);
+          EXPECT_TRUE(eventually([&] { return runtime.logged(answer); })) << runtime.log();
+          EXPECT_FALSE(runtime.page_loaded()) << "the navigation went on";
+          runtime.release();
+          EXPECT_TRUE(eventually([&] { return runtime.page_loaded(); })) << runtime.log();
+        },
+        0, [&] { runtime.hold(event); });
+    const std::string log = runtime.log();
+    EXPECT_NE(log.find("scripts: bridge\n"), std::string::npos) << log;
+    EXPECT_LT(log.find(answer), log.find("event NavigationCompleted")) << log;
+  }
+}
+
+// An answer belongs to the document that asked: one that comes while the next navigation is under
+// way, or after it, is dropped rather than given to a document that never asked (whose own call
+// may carry the same number). The reloaded document's own calls are answered as usual.
+TEST_F(WebView2ShellTest, AnAnswerForADocumentThatWentAwayIsDropped) {
+  std::mutex held_lock;
+  shell::Responder held;
+  router = [&](std::string_view command, shell::Responder respond) {
+    if (command == "setup_pick_dir") {
+      std::lock_guard lock(held_lock);
+      held = std::move(respond);
+    } else {
+      respond(shell::Reply::value("1"));
+    }
+  };
+  shell->set_content_crash_handler([&] { shell->reload_page(); });
+  struct Case {
+    const char* what;
+    const char* held_before;  // the event the reload waits at while the answer comes
+  };
+  const Case cases[] = {
+      {"the reload has started, no document yet", "ContentLoading"},
+      {"the next document is created and loading", "NavigationCompleted"},
+  };
+  run([&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      runtime.mark();
+      const int asking = runtime.document();
+      ASSERT_EQ(runtime.post(R"({"id":1,"cmd":"setup_pick_dir","args":{"current":"C:\\"}})"), S_OK);
+      ASSERT_TRUE(eventually([&] {
+        std::lock_guard lock(held_lock);
+        return held != nullptr;
+      }));
+      runtime.hold(c.held_before);
+      runtime.fail_process(1);  // COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED
+      ASSERT_TRUE(eventually([&] {
+        return runtime.logged(std::string("held before ") + c.held_before);
+      })) << runtime.log();
+      {
+        std::lock_guard lock(held_lock);
+        std::exchange(held, nullptr)(shell::Reply::value(R"("C:\\Games")"));
+      }
+      runtime.release();
+      ASSERT_TRUE(eventually([&] { return runtime.page_loaded() && runtime.document() != asking; }))
+          << runtime.log();
+      // The new document's own call, answered after anything queued before it.
+      ASSERT_EQ(runtime.post(R"({"id":1,"cmd":"setup_info","args":{}})"), S_OK);
+      EXPECT_TRUE(eventually([&] {
+        return runtime.logged(R"(PostWebMessageAsJson {"id":1,"ok":true,"value":1})");
+      })) << runtime.log();
+      EXPECT_EQ(runtime.log().find("Games"), std::string::npos) << runtime.log();
+    }
+  });
+}
+
 TEST_F(WebView2ShellTest, EventsWaitForThePageAndTheLastOfEachComesAgainAfterAFailure) {
   // As window mode does on a first failure: the page is loaded again.
   std::atomic<int> failures{0};
@@ -283,6 +368,89 @@ TEST_F(WebView2ShellTest, EventsWaitForThePageAndTheLastOfEachComesAgainAfterAFa
       0, [&] { shell->emit("setup://progress", R"({"phase":"preparing","progress":null})"); });
 }
 
+// Our own document that cannot be shown is a failure like a crash, for the crash policy to
+// answer, never the runtime's error page left on screen; no event goes to that document.
+TEST_F(WebView2ShellTest, OurDocumentThatFailsToLoadIsAFailureLikeACrash) {
+  struct Case {
+    const char* what;
+    const char* page;
+    int web_error_status;  // the runtime's failure, 0 for none
+  };
+  const Case cases[] = {
+      {"the runtime fails the load", "setup.html", 9},  // ..._CONNECTION_ABORTED
+      {"a file of ours that is not there", "missing.html", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    planned_window.page = c.page;
+    std::atomic<int> failures{0};
+    shell->set_content_crash_handler([&] { ++failures; });
+    runtime.mark();
+    run(
+        [&] {
+          EXPECT_TRUE(eventually([&] { return failures == 1; })) << runtime.log();
+          shell->emit("setup://progress", R"({"phase":"preparing","progress":null})");
+          // Shown after the event above was handled: the shell's tasks run in order.
+          shell->show_window();
+          HWND window = FindWindowW(window_class_name, nullptr);
+          EXPECT_TRUE(eventually([&] { return IsWindowVisible(window) != FALSE; }));
+        },
+        0,
+        [&] {
+          if (c.web_error_status) runtime.fail_next_load(c.web_error_status);
+        });
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(runtime.log().find("PostWebMessageAsJson {\"event\""), std::string::npos)
+        << runtime.log();
+  }
+}
+
+// A slow start of the runtime: the window is shown (cloaked) while its web view is being made, and
+// the setup may end meanwhile. A close is the user's "no" and ends the setup, as a close of the
+// form does (no hand-over); and the runtime's completion, however late, finds nothing left of the
+// creation to write into.
+TEST_F(WebView2ShellTest, TheSetupEndingDuringASlowCreationLeavesNothingBehind) {
+  struct Case {
+    const char* what;
+    bool close;
+    std::optional<int> code;
+  };
+  const Case cases[] = {
+      {"the user closes the window", true, 0},
+      {"the setup ends meanwhile, as an update run's end does", false, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    runtime.stall("controller");
+    runtime.mark();
+    std::optional<Status> created;
+    std::thread ender([&] {
+      ASSERT_TRUE(eventually(
+          [&] { return runtime.logged("CreateCoreWebView2Controller NyxolSetupWindow"); }));
+      if (c.close) {
+        PostMessageW(FindWindowW(window_class_name, nullptr), WM_CLOSE, 0, 0);
+      } else {
+        shell->quit(3);
+      }
+    });
+    const auto code = shell->run([&] {
+      created = shell->create_window(planned_window);
+      return *created;
+    });
+    ender.join();
+    runtime.stall("");
+    EXPECT_EQ(code, c.code);
+    ASSERT_TRUE(created);
+    EXPECT_FALSE(*created);
+    runtime.complete_stalled();
+    const std::string log = runtime.log();
+    EXPECT_NE(log.find("stalled creation completed"), std::string::npos) << log;
+    EXPECT_EQ(log.find("put_Bounds"), std::string::npos) << "a late completion was used\n" << log;
+  }
+}
+
 TEST_F(WebView2ShellTest, OneReportOfAnUnresponsiveRendererIsNoFailure) {
   std::atomic<int> failures{0};
   shell->set_content_crash_handler([&] { ++failures; });
@@ -311,8 +479,11 @@ TEST_F(WebView2ShellTest, OnlyOurPageIsEverLoaded) {
       std::string uri;
       int cancelled;
     };
+    // Our own page too, when the shell did not ask for it: a step back or forward through the
+    // history each reload adds (the mouse's side buttons), or a reload of the runtime's own.
     const Case cases[] = {
-        {"https://setup.nyxol.invalid/setup.html#/update", 0},
+        {"https://setup.nyxol.invalid/setup.html#/update", 1},
+        {"https://setup.nyxol.invalid/setup.html", 1},
         {"https://example.com/", 1},
         {"https://setup.nyxol.invalid.example.com/setup.html", 1},
         {"http://setup.nyxol.invalid/setup.html", 1},
@@ -320,6 +491,8 @@ TEST_F(WebView2ShellTest, OnlyOurPageIsEverLoaded) {
         {"about:blank", 1},
     };
     for (const Case& c : cases) EXPECT_EQ(runtime.navigate(c.uri), c.cancelled) << c.uri;
+    // The document the shell loaded is still the one there.
+    EXPECT_NE(runtime.document(), 0);
     EXPECT_EQ(runtime.new_window("https://example.com/"), 1) << "a new window was not refused";
     EXPECT_EQ(runtime.new_window(page_origin_text + std::string("setup.html")), 1);
   });

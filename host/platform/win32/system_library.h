@@ -8,11 +8,15 @@
 
 #include <windows.h>
 
+#include "base/result.h"
+
 namespace nyxol::win32 {
 
 // The first thing main does: from here on every load by name searches the system folder only,
-// including those the system's own libraries make on the setup's behalf.
-void restrict_library_search();
+// including those the system's own libraries make on the setup's behalf. Fails only where the
+// system refuses it; the setup goes on then (its own loads name the system folder anyway), and
+// the support log says so.
+Status restrict_library_search();
 
 // The system's own `name` ("dwmapi.dll"), loaded for the life of the process; null when the
 // system has none.

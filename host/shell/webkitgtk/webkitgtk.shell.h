@@ -92,6 +92,10 @@ class WebKitGtkShell final : public Shell {
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static void on_web_process_terminated(WebKitWebView* view,
                                         WebKitWebProcessTerminationReason reason, gpointer self);
+  static gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent event, gchar* uri,
+                                 GError* error, gpointer self);
+  // Our own document could not be shown: to the crash policy, a failure like a crash.
+  void page_failed();
   void queue_last_events();
 
   // webkitgtk.scheme.cpp
@@ -121,6 +125,7 @@ class WebKitGtkShell final : public Shell {
 
   std::string page_uri_;
   bool page_loaded_ = false;
+  bool load_failed_ = false;                 // the current load of the page failed
   std::vector<std::string> pending_events_;  // sent before the page was there
   // The last event of each channel, oldest first, for a page loaded again.
   std::vector<std::pair<std::string, std::string>> last_events_;

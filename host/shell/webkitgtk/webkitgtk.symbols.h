@@ -96,6 +96,7 @@
   X(webkit_security_manager_register_uri_scheme_as_secure)                  \
   X(webkit_settings_get_hardware_acceleration_policy)                       \
   X(webkit_uri_request_get_uri)                                             \
+  X(webkit_uri_response_get_status_code)                                    \
   X(webkit_uri_scheme_request_finish_with_response)                         \
   X(webkit_uri_scheme_request_get_path)                                     \
   X(webkit_uri_scheme_request_get_uri)                                      \
@@ -112,8 +113,10 @@
   X(webkit_web_context_get_security_manager)                                \
   X(webkit_web_context_new_with_website_data_manager)                       \
   X(webkit_web_context_register_uri_scheme)                                 \
+  X(webkit_web_resource_get_response)                                       \
   X(webkit_web_view_call_async_javascript_function)                         \
   X(webkit_web_view_call_async_javascript_function_finish)                  \
+  X(webkit_web_view_get_main_resource)                                      \
   X(webkit_web_view_get_settings)                                           \
   X(webkit_web_view_get_type)                                               \
   X(webkit_web_view_get_zoom_level)                                         \

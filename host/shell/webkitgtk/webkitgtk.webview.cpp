@@ -12,6 +12,21 @@ bool is_our_page(const char* uri) {
   return uri && std::string_view(uri).starts_with(page_origin());
 }
 
+// A load that another load of ours replaced (a reload while loading) has not failed. The error
+// domain's name, not WEBKIT_NETWORK_ERROR, whose quark function the setup does not load.
+constexpr int network_error_cancelled = 302;  // WEBKIT_NETWORK_ERROR_CANCELLED
+bool replaced(const GError* error) {
+  return error && error->domain == g_quark_from_static_string("WebKitNetworkError") &&
+         error->code == network_error_cancelled;
+}
+
+// The status our scheme answered the document with; 0 when there is none to read.
+unsigned document_status(WebKitWebView* view) {
+  WebKitWebResource* document = webkit_web_view_get_main_resource(view);
+  WebKitURIResponse* response = document ? webkit_web_resource_get_response(document) : nullptr;
+  return response ? webkit_uri_response_get_status_code(response) : 0;
+}
+
 }  // namespace
 
 // WebKitGTK draws backdrop filters only in accelerated compositing mode. Without it the property
@@ -77,6 +92,7 @@ Result<WebKitWebView*> WebKitGtkShell::build_web_view(const WindowConfig& config
   g_signal_connect(view, "create", G_CALLBACK(on_create), this);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
+  g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), this);
 
   page_uri_ = page_origin() + config.page;
   webkit_web_view_load_uri(view, page_uri_.c_str());
@@ -107,16 +123,39 @@ GtkWidget* WebKitGtkShell::on_create(WebKitWebView*, WebKitNavigationAction*, gp
   return nullptr;  // no new web views
 }
 
-void WebKitGtkShell::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+void WebKitGtkShell::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
   auto* shell = static_cast<WebKitGtkShell*>(self);
   if (event == WEBKIT_LOAD_STARTED) {
     shell->page_loaded_ = false;
+    shell->load_failed_ = false;
     shell->queue_last_events();
   }
-  if (event == WEBKIT_LOAD_FINISHED) {
+  if (event == WEBKIT_LOAD_FINISHED && !shell->load_failed_) {
+    // A file of ours that is not there is answered 404, which WebKit shows as a page.
+    if (document_status(view) >= 400) {
+      shell->page_failed();
+      return;
+    }
     shell->page_loaded_ = true;
     shell->flush_events();
   }
+}
+
+gboolean WebKitGtkShell::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
+                                        gpointer self) {
+  if (!is_our_page(uri) || replaced(error)) return FALSE;
+  static_cast<WebKitGtkShell*>(self)->page_failed();
+  return TRUE;  // no error page of WebKit's: the crash policy decides what is shown
+}
+
+void WebKitGtkShell::page_failed() {
+  page_loaded_ = false;
+  load_failed_ = true;
+  // From the loop: what follows loads the page again or closes the window, neither of which
+  // belongs inside WebKit's own signal.
+  on_main_thread([this] {
+    if (crash_handler_ && window_) crash_handler_();
+  });
 }
 
 void WebKitGtkShell::on_web_process_terminated(WebKitWebView*,

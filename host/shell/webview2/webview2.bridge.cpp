@@ -39,12 +39,14 @@ void WebView2Shell::page_message(std::string text) {
     return;
   }
   auto answered = std::make_shared<std::atomic<bool>>(false);
-  router_(call->command, call->args, [this, answered, id = call->id](Reply answer) {
+  // The answer belongs to the document that asked, at any moment of its life; one that went away
+  // meanwhile no longer waits for it, and its successor never asked.
+  const std::uint64_t asking = document_;
+  router_(call->command, call->args, [this, answered, asking, id = call->id](Reply answer) {
     if (answered->exchange(true)) return;  // a second answer is dropped
     std::string message = reply_message(id, answer);
-    on_main_thread([this, message = std::move(message)] {
-      // A page that went away meanwhile no longer waits for it.
-      if (web_view_ && page_loaded_) web_view_->post_json(message);
+    on_main_thread([this, asking, message = std::move(message)] {
+      if (web_view_ && asking != no_document && asking == document_) web_view_->post_json(message);
     });
   });
 }
@@ -54,7 +56,7 @@ void WebView2Shell::emit(std::string_view channel, std::string payload_json) {
   on_main_thread([this, channel = std::string(channel), message = std::move(message)] {
     std::erase_if(last_events_, [&](const auto& event) { return event.first == channel; });
     last_events_.emplace_back(channel, message);
-    if (page_loaded_ && web_view_) {
+    if (document_ != no_document && web_view_) {
       web_view_->post_json(message);
     } else {
       pending_messages_.push_back(message);
@@ -62,14 +64,14 @@ void WebView2Shell::emit(std::string_view channel, std::string payload_json) {
   });
 }
 
-void WebView2Shell::page_loaded() {
-  page_loaded_ = true;
-  // A message posted while the page was still loading would be lost: these waited for it.
+void WebView2Shell::document_created() {
+  document_ = ++documents_created_;
+  // A message posted before the document existed would be lost: these waited for it.
   std::vector<std::string> messages = std::move(pending_messages_);
   pending_messages_.clear();
   for (const std::string& message : messages) web_view_->post_json(message);
 }
 
-void WebView2Shell::page_unloaded() { page_loaded_ = false; }
+void WebView2Shell::page_unloaded() { document_ = no_document; }
 
 }  // namespace nyxol::shell::webview2

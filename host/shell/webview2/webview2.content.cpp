@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 #include "base/wide_text.h"
 #include "shell/webview2/webview2.shell.h"
@@ -30,19 +32,20 @@ Status WebView2Shell::create_window(const WindowConfig& config) {
       .start_url = std::wstring(page_origin) + win32::to_wide(config.page),
       .page_zoom = page_zoom_,
   };
-  bool settled = false;
-  Status created = success();
-  start_web_view([&settled, &created](Status outcome) {
-    created = std::move(outcome);
-    settled = true;
-  });
+  // The outcome outlives this call: a completion the runtime sends after the setup ended
+  // meanwhile (an update run ending during a slow cold start) finds it, not a freed frame.
+  auto outcome = std::make_shared<std::optional<Status>>();
+  start_web_view([outcome](Status made) { *outcome = std::move(made); });
   // The window is of no use without its web view, so creation waits for it (or its deadline);
   // messages meanwhile (a run's events, a page's calls) are served as usual.
-  if (!pump_until(settled)) return Error{"the setup ended while its window was being made"};
-  if (!created) {
+  if (!pump_until([&outcome] { return outcome->has_value(); })) {
+    abandon_web_view();
+    return Error{"the setup ended while its window was being made"};
+  }
+  if (!**outcome) {
     web_view_.reset();
     if (window_) DestroyWindow(window_);
-    return created;
+    return **outcome;
   }
   window_exists_ = true;
   return success();
@@ -66,6 +69,15 @@ void WebView2Shell::start_web_view(std::function<void(Status)> settled) {
   if (!web_view_settled_) sync_web_view_visibility();
 }
 
+void WebView2Shell::abandon_web_view() {
+  // Nothing that is still to come from the runtime reaches this attempt: the timer stops, the
+  // attempt is out of date, and the web view's handlers find nobody to call.
+  KillTimer(task_window_, web_view_deadline_timer);
+  web_view_settled_ = nullptr;
+  ++web_view_attempt_;
+  web_view_.reset();
+}
+
 void WebView2Shell::settle_web_view(Status outcome) {
   if (!web_view_settled_) return;
   KillTimer(task_window_, web_view_deadline_timer);
@@ -75,7 +87,7 @@ void WebView2Shell::settle_web_view(Status outcome) {
 }
 
 void WebView2Shell::content_failed(bool browser_gone) {
-  page_loaded_ = false;
+  document_ = no_document;
   if (browser_gone) web_view_lost_ = true;
   // What follows may close this web view or make a new one: decided from the loop, not inside the
   // runtime's event that reported the failure.

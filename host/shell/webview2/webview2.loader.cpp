@@ -76,7 +76,7 @@ std::optional<RuntimeVersion> parse_runtime_version(std::string_view text) {
 
 std::optional<InstalledRuntime> find_installed_runtime() {
   for (std::wstring_view channel : channels) {
-    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+    for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
       auto folder = read_install_folder(root, channel);
       if (!folder) continue;
       if (auto runtime = runtime_in(*folder)) return runtime;

@@ -20,18 +20,22 @@ struct RuntimeVersion {
 
 std::optional<RuntimeVersion> parse_runtime_version(std::string_view text);
 
-// The oldest runtime with every interface the shell uses (SDK 1.0.774.44).
-inline constexpr RuntimeVersion minimum_runtime_version{{89, 0, 774, 44}};
-inline constexpr std::wstring_view minimum_runtime_version_text = L"89.0.774.44";
+// The oldest runtime with every interface the shell and its lockdown use but the optional caption
+// regions: the last of them, the swipe setting (ICoreWebView2Settings6), came with SDK 1.0.992.28,
+// and runtimes number their builds as the SDK that first supports them does. A runtime whose
+// version claims more than it has is still refused, by the lockdown (webview2.lockdown.h).
+inline constexpr RuntimeVersion minimum_runtime_version{{94, 0, 992, 31}};
+inline constexpr std::wstring_view minimum_runtime_version_text = L"94.0.992.31";
 
 struct InstalledRuntime {
   std::wstring library;  // ...\EBWebView\x64\EmbeddedBrowserWebView.dll
   RuntimeVersion version;
 };
 
-// The first installed runtime, by release channel (stable, beta, dev, canary; within a channel
-// the user's own install before the machine's, as the runtime's loader orders them), that is new
-// enough and whose library exists; empty when there is none.
+// The first installed runtime, by release channel (stable, beta, dev, canary), that is new enough
+// and whose library exists; empty when there is none. Within a channel the machine's install comes
+// before the user's own, as the documentation of environment creation orders them ("first at the
+// machine level, and then per user").
 std::optional<InstalledRuntime> find_installed_runtime();
 
 // Makes the calling thread a single-threaded apartment, as the web view's objects and the folder

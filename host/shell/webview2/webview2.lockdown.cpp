@@ -1,13 +1,15 @@
 // The web view as a native installer window: no browser menu, keys, zoom, status bubble, autofill,
 // downloads or permission prompts. Each setting belongs to the settings interface that introduced
-// it; the oldest runtime the shell accepts (89) has only the first, so every later one is asked
-// for and skipped when missing.
+// it; the oldest runtime the shell accepts (webview2.loader.h) has all of them but the caption
+// regions, which are optional. A runtime that lacks or refuses any other, whatever its version
+// says, gets no window.
 #include <objbase.h>
 
 #include <WebView2.h>
 
 #include <string_view>
 
+#include "base/wide_text.h"
 #include "shell/webview2/webview2.com.h"
 #include "shell/webview2/webview2.lockdown.h"
 #include "shell/webview2/webview2.webview.h"
@@ -29,6 +31,7 @@ struct Setting {
   std::wstring_view name;
   SettingSetter put;
   BOOL value;
+  bool required = true;
 };
 
 // The web view's settings on creation. Whatever is not listed keeps the runtime's default.
@@ -78,9 +81,8 @@ constexpr Setting settings_on_creation[] = {
     {L"IsNonClientRegionSupportEnabled",
      put_setting<ICoreWebView2Settings9, IID_ICoreWebView2Settings9,
                  &ICoreWebView2Settings9::put_IsNonClientRegionSupportEnabled>,
-     TRUE},
+     TRUE, false},
 };
-constexpr std::wstring_view caption_regions = L"IsNonClientRegionSupportEnabled";
 
 // The page's origin as the runtime reports a requesting origin: with or without the slash.
 bool from_our_origin(std::wstring_view uri) {
@@ -98,26 +100,28 @@ COREWEBVIEW2_PERMISSION_STATE answer_permission(COREWEBVIEW2_PERMISSION_KIND kin
   return COREWEBVIEW2_PERMISSION_STATE_DENY;
 }
 
-void refuse_downloads(ICoreWebView2* view) {
-  // Downloads arrived with the fourth version of the web view; an older runtime has no event for
-  // them, and with the context menu gone nothing in the page starts one.
+Status refuse_downloads(ICoreWebView2* view) {
+  // Downloads arrived with the fourth version of the web view.
   const auto view4 = Com<ICoreWebView2>::share(view).query<ICoreWebView2_4>(IID_ICoreWebView2_4);
-  if (!view4) return;
+  if (!view4) return Error{"the web view runtime has no download event"};
   EventRegistrationToken token{};
-  view4->add_DownloadStarting(handler<ICoreWebView2DownloadStartingEventHandler>(
-                                  IID_ICoreWebView2DownloadStartingEventHandler,
-                                  [](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* args) {
-                                    args->put_Cancel(TRUE);
-                                    args->put_Handled(TRUE);  // and no download bubble
-                                    return S_OK;
-                                  })
-                                  .get(),
-                              &token);
+  const HRESULT added = view4->add_DownloadStarting(
+      handler<ICoreWebView2DownloadStartingEventHandler>(
+          IID_ICoreWebView2DownloadStartingEventHandler,
+          [](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* args) {
+            args->put_Cancel(TRUE);
+            args->put_Handled(TRUE);  // and no download bubble
+            return S_OK;
+          })
+          .get(),
+      &token);
+  if (FAILED(added)) return Error{"the web view refused the download handler"};
+  return success();
 }
 
-void answer_permissions(ICoreWebView2* view) {
+Status answer_permissions(ICoreWebView2* view) {
   EventRegistrationToken token{};
-  view->add_PermissionRequested(
+  const HRESULT added = view->add_PermissionRequested(
       handler<ICoreWebView2PermissionRequestedEventHandler>(
           IID_ICoreWebView2PermissionRequestedEventHandler,
           [](ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs* args) {
@@ -130,21 +134,28 @@ void answer_permissions(ICoreWebView2* view) {
           })
           .get(),
       &token);
+  if (FAILED(added)) return Error{"the web view refused the permission handler"};
+  return success();
 }
 
 }  // namespace
 
-bool lock_down(ICoreWebView2* view) {
-  bool native_drag = false;
+Result<bool> lock_down(ICoreWebView2* view) {
   Com<ICoreWebView2Settings> settings;
-  if (SUCCEEDED(view->get_Settings(settings.out())) && settings) {
-    for (const Setting& setting : settings_on_creation) {
-      const bool applied = SUCCEEDED(setting.put(settings, setting.value));
-      if (setting.name == caption_regions) native_drag = applied;
+  if (FAILED(view->get_Settings(settings.out())) || !settings) {
+    return Error{"the web view's settings could not be read"};
+  }
+  bool native_drag = false;
+  for (const Setting& setting : settings_on_creation) {
+    const bool applied = SUCCEEDED(setting.put(settings, setting.value));
+    if (!setting.required) {
+      native_drag = applied;
+    } else if (!applied) {
+      return Error{"the web view refused the setting " + win32::to_utf8(setting.name)};
     }
   }
-  refuse_downloads(view);
-  answer_permissions(view);
+  if (Status refused = refuse_downloads(view); !refused) return refused.error();
+  if (Status answered = answer_permissions(view); !answered) return answered.error();
   return native_drag;
 }
 

@@ -92,9 +92,9 @@ void WebView2Shell::run_next_task() {
   task();  // outside the lock: a task may queue further tasks
 }
 
-bool WebView2Shell::pump_until(const bool& done) {
+bool WebView2Shell::pump_until(const std::function<bool()>& done) {
   MSG message;
-  while (!done) {
+  while (!done()) {
     const BOOL got = GetMessageW(&message, nullptr, 0, 0);
     if (got <= 0) {
       // The loop was told to end: leave that to the outer loop.

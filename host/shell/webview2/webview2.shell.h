@@ -68,7 +68,7 @@ class WebView2Shell final : public Shell, private WebViewEvents {
   void focus_now();
   static LRESULT CALLBACK task_window_procedure(HWND, UINT, WPARAM, LPARAM);
   // Dispatches messages until `done` holds; false when the loop was told to end meanwhile.
-  bool pump_until(const bool& done);
+  bool pump_until(const std::function<bool()>& done);
 
   // webview2.window.cpp
   Status create_native_window(const WindowConfig& config);
@@ -92,6 +92,8 @@ class WebView2Shell final : public Shell, private WebViewEvents {
   // not come within the deadline.
   void start_web_view(std::function<void(Status)> settled);
   void settle_web_view(Status outcome);
+  // The web view being made will never be used: whatever the runtime still sends is dropped.
+  void abandon_web_view();
   void remake_web_view();
   void content_failed(bool browser_gone) override;
   static LRESULT CALLBACK window_procedure(HWND, UINT, WPARAM, LPARAM);
@@ -99,7 +101,7 @@ class WebView2Shell final : public Shell, private WebViewEvents {
 
   // webview2.bridge.cpp (WebViewEvents)
   void page_message(std::string text) override;
-  void page_loaded() override;
+  void document_created() override;
   void page_unloaded() override;
   PageResponse serve(std::string_view path) override;
 
@@ -125,6 +127,7 @@ class WebView2Shell final : public Shell, private WebViewEvents {
   std::atomic<bool> started_up_{false};
   bool shown_or_hidden_ = false;  // by any request since the window was created
   bool cloaked_ = false;
+  bool closing_ = false;  // a close request was let through
 
   WebViewSettings web_view_settings_;
   std::unique_ptr<WebView> web_view_;
@@ -133,8 +136,12 @@ class WebView2Shell final : public Shell, private WebViewEvents {
   std::uint64_t web_view_attempt_ = 0;
   bool web_view_lost_ = false;  // its browser process ended
 
-  bool page_loaded_ = false;
-  std::vector<std::string> pending_messages_;  // events sent before the page was there
+  // The document of our page that hears messages now, numbered in the order the runtime created
+  // them; none from a navigation's start (or a failure) until the next document is created.
+  static constexpr std::uint64_t no_document = 0;
+  std::uint64_t document_ = no_document;
+  std::uint64_t documents_created_ = 0;
+  std::vector<std::string> pending_messages_;  // events sent while there was no document
   // The last event of each channel, oldest first, for a page loaded again after a failure.
   std::vector<std::pair<std::string, std::string>> last_events_;
 

@@ -92,7 +92,7 @@ class RuntimeWebView final : public WebView {
   }
   void open_start_page() override {
     // The start page rather than Reload: after a crash the runtime shows an error page of its own.
-    if (view_) view_->Navigate(settings_.start_url.c_str());
+    if (view_) navigate_to_start_page();
   }
   void fit_to(HWND parent) override {
     RECT bounds{};
@@ -120,6 +120,7 @@ class RuntimeWebView final : public WebView {
   }
 
   Status configure(const Com<ICoreWebView2Controller>& controller);
+  HRESULT navigate_to_start_page();
   void watch(ICoreWebView2* view);
   void serve(ICoreWebView2WebResourceRequestedEventArgs* args);
   void process_failed(ICoreWebView2ProcessFailedEventArgs* args);
@@ -134,7 +135,18 @@ class RuntimeWebView final : public WebView {
   Com<ICoreWebView2Controller> controller_;
   Com<ICoreWebView2> view_;
   HungRendererWatch hang_watch_;
+  // Navigations the shell started and whose NavigationStarting is still to come: only these load.
+  // Every other one (back and forward with the mouse's buttons through the history that each
+  // reload adds, a reload of the runtime's own) would bring the page back without the shell.
+  int own_navigations_ = 0;
 };
+
+HRESULT RuntimeWebView::navigate_to_start_page() {
+  ++own_navigations_;
+  const HRESULT started = view_->Navigate(settings_.start_url.c_str());
+  if (FAILED(started)) --own_navigations_;
+  return started;
+}
 
 void RuntimeWebView::create(std::function<void(Status)> created) {
   auto options = Com<ICoreWebView2EnvironmentOptions>::adopt(
@@ -185,8 +197,9 @@ Status RuntimeWebView::configure(const Com<ICoreWebView2Controller>& controller)
   // counts as visible renders, and the page's first frame is a real one.
   controller_->put_IsVisible(TRUE);
 
-  const bool native_drag = lock_down(view_.get());
-  const std::wstring script = win32::to_wide(bridge_script(native_drag));
+  const Result<bool> native_drag = lock_down(view_.get());
+  if (!native_drag) return native_drag.error();
+  const std::wstring script = win32::to_wide(bridge_script(*native_drag));
   if (FAILED(view_->AddScriptToExecuteOnDocumentCreated(script.c_str(), nullptr))) {
     return Error{"the page-side bridge could not be installed"};
   }
@@ -196,9 +209,7 @@ Status RuntimeWebView::configure(const Com<ICoreWebView2Controller>& controller)
     return Error{"the page could not be served"};
   }
   watch(view_.get());
-  if (FAILED(view_->Navigate(settings_.start_url.c_str()))) {
-    return Error{"the page could not be opened"};
-  }
+  if (FAILED(navigate_to_start_page())) return Error{"the page could not be opened"};
   return success();
 }
 
@@ -214,36 +225,66 @@ void RuntimeWebView::watch(ICoreWebView2* view) {
                                      .get(),
                                  &token);
 
-  // Only our own page is ever loaded: navigation elsewhere is refused.
-  view->add_NavigationStarting(handler<ICoreWebView2NavigationStartingEventHandler>(
-                                   IID_ICoreWebView2NavigationStartingEventHandler,
-                                   guarded([](RuntimeWebView& self, ICoreWebView2*,
-                                              ICoreWebView2NavigationStartingEventArgs* args) {
-                                     LPWSTR uri = nullptr;
-                                     args->get_Uri(&uri);
-                                     if (is_our_page(take_string(uri))) {
-                                       self.events_.page_unloaded();
-                                     } else {
-                                       args->put_Cancel(TRUE);
-                                     }
-                                     return S_OK;
-                                   }))
-                                   .get(),
-                               &token);
-  view->add_NavigationCompleted(handler<ICoreWebView2NavigationCompletedEventHandler>(
-                                    IID_ICoreWebView2NavigationCompletedEventHandler,
-                                    guarded([](RuntimeWebView& self, ICoreWebView2* sender,
-                                               ICoreWebView2NavigationCompletedEventArgs* args) {
-                                      BOOL ok = FALSE;
-                                      args->get_IsSuccess(&ok);
-                                      LPWSTR uri = nullptr;
-                                      sender->get_Source(&uri);
-                                      if (ok && is_our_page(take_string(uri)))
-                                        self.events_.page_loaded();
-                                      return S_OK;
-                                    }))
-                                    .get(),
-                                &token);
+  // Only our own page is ever loaded, and only when the shell asks for it: every other navigation
+  // is refused. (Fragment changes within the page raise no NavigationStarting.)
+  view->add_NavigationStarting(
+      handler<ICoreWebView2NavigationStartingEventHandler>(
+          IID_ICoreWebView2NavigationStartingEventHandler,
+          guarded([](RuntimeWebView& self, ICoreWebView2*,
+                     ICoreWebView2NavigationStartingEventArgs* args) {
+            LPWSTR uri = nullptr;
+            args->get_Uri(&uri);
+            if (is_our_page(take_string(uri)) && self.own_navigations_ > 0) {
+              --self.own_navigations_;
+              self.events_.page_unloaded();
+            } else {
+              args->put_Cancel(TRUE);
+            }
+            return S_OK;
+          }))
+          .get(),
+      &token);
+  // "ContentLoading is raised before any content is loaded, including scripts added with
+  // AddScriptToExecuteOnDocumentCreated": from here the new document exists, and a message posted
+  // now reaches it after the bridge script has set up its listener.
+  view->add_ContentLoading(handler<ICoreWebView2ContentLoadingEventHandler>(
+                               IID_ICoreWebView2ContentLoadingEventHandler,
+                               guarded([](RuntimeWebView& self, ICoreWebView2* sender,
+                                          ICoreWebView2ContentLoadingEventArgs* args) {
+                                 BOOL error_page = FALSE;
+                                 args->get_IsErrorPage(&error_page);
+                                 LPWSTR uri = nullptr;
+                                 sender->get_Source(&uri);
+                                 if (!error_page && is_our_page(take_string(uri)))
+                                   self.events_.document_created();
+                                 return S_OK;
+                               }))
+                               .get(),
+                           &token);
+  // Our own document that could not be shown (answered 4xx, or an error page of the runtime's)
+  // is a failure like a crash. "WebView2 will report the navigation as 'unsuccessful' if the load
+  // [...] did not reach the expected completion for any reason", among them a navigation the shell
+  // cancelled or replaced with a later one: those report OPERATION_CANCELED and are no failure.
+  view->add_NavigationCompleted(
+      handler<ICoreWebView2NavigationCompletedEventHandler>(
+          IID_ICoreWebView2NavigationCompletedEventHandler,
+          guarded([](RuntimeWebView& self, ICoreWebView2* sender,
+                     ICoreWebView2NavigationCompletedEventArgs* args) {
+            BOOL ok = TRUE;
+            args->get_IsSuccess(&ok);
+            COREWEBVIEW2_WEB_ERROR_STATUS status = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
+            args->get_WebErrorStatus(&status);
+            LPWSTR uri = nullptr;
+            sender->get_Source(&uri);
+            if (!ok && status != COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED &&
+                is_our_page(take_string(uri))) {
+              self.events_.page_unloaded();
+              self.events_.content_failed(false);
+            }
+            return S_OK;
+          }))
+          .get(),
+      &token);
   // There is only ever one window: handled without a new web view means none opens.
   view->add_NewWindowRequested(handler<ICoreWebView2NewWindowRequestedEventHandler>(
                                    IID_ICoreWebView2NewWindowRequestedEventHandler,
@@ -293,15 +334,16 @@ void RuntimeWebView::serve(ICoreWebView2WebResourceRequestedEventArgs* args) {
       is_our_page(uri) ? win32::to_utf8(std::wstring_view(uri).substr(page_origin.size() - 1)) : "";
   const PageResponse page = events_.serve(path);
 
+  // Every request of our origin gets an answer: one left unanswered would go to the network.
   auto stream = Com<IStream>::adopt(SHCreateMemStream(
       reinterpret_cast<const BYTE*>(page.body.data()), static_cast<UINT>(page.body.size())));
-  if (!stream) return;
   const std::wstring headers = L"Content-Type: " + win32::to_wide(page.media_type) +
                                L"\r\nContent-Security-Policy: " +
                                win32::to_wide(page.content_policy);
   Com<ICoreWebView2WebResourceResponse> response;
-  if (SUCCEEDED(environment_->CreateWebResourceResponse(
-          stream.get(), page.status, reason_for(page.status), headers.c_str(), response.out()))) {
+  const int status = stream ? page.status : 500;  // no memory for the body
+  if (SUCCEEDED(environment_->CreateWebResourceResponse(stream.get(), status, reason_for(status),
+                                                        headers.c_str(), response.out()))) {
     args->put_Response(response.get());
   }
 }

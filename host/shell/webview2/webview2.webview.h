@@ -32,11 +32,13 @@ struct WebViewSettings {
 class WebViewEvents {
  public:
   virtual ~WebViewEvents() = default;
-  // A text the page posted (a command call or a drag request).
+  // A text the page posted (a command call or a drag request), from the document there is now.
   virtual void page_message(std::string text) = 0;
-  // Our page has loaded and hears messages from now on.
-  virtual void page_loaded() = 0;
-  // The page is going away (a navigation, a crashed renderer): messages wait for the next one.
+  // The runtime has created a document of our page: the bridge script has run in it before any
+  // page script, and it hears messages from now on, while still loading.
+  virtual void document_created() = 0;
+  // The document is going away (a navigation starts, a renderer failed): messages wait for the
+  // next one, and answers to its calls are dropped.
   virtual void page_unloaded() = 0;
   // The page is gone with a process of the runtime: its renderer ended or hung for good, or, with
   // `browser_gone`, the whole browser process ended and the web view has to be made again.

@@ -222,17 +222,23 @@ LRESULT WebView2Shell::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     }
     case WM_CLOSE:
       // The handler decides: a close during a run keeps (and hides) the window.
-      if (!close_handler_ || close_handler_()) DestroyWindow(window_);
+      if (!close_handler_ || close_handler_()) {
+        closing_ = true;
+        DestroyWindow(window_);
+      }
       return 0;
     case WM_DESTROY: {
       const bool was_built = window_exists_.exchange(false);
+      // Closed by the user while its web view was still being made (the window is shown, cloaked,
+      // during a slow start of the runtime): the user's "no", as a close of the form is.
+      const bool closed_while_made = closing_ && web_view_settled_;
       // A web view still being made will not come for this window.
       if (web_view_settled_) settle_web_view(Error{"the setup window was closed"});
       web_view_.reset();
       window_ = nullptr;
       // A closed window ends the setup; an exit already under way keeps its own code. A window
       // taken down because its web view never came is reported by create_window instead.
-      if (was_built) end_loop(0);
+      if (was_built || closed_while_made) end_loop(0);
       return 0;
     }
     default: break;

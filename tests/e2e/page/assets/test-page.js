@@ -196,6 +196,10 @@ const actions = [
     history.pushState({}, '', '#entry');
     showState();
   }],
+  // A file of the page's own origin that is not there: the document fails to load.
+  ['missing-document', () => {
+    location.href = 'missing.html';
+  }],
 ];
 
 actions.forEach(([name, run], index) => {

@@ -544,6 +544,13 @@ class DesktopTest(ScenarioTest):
                     trees.append((f"setup{index}", process.screen().windows))
         return trees
 
+    def hold_run(self, after_pieces=12):
+        """A hold for the next run's payload installer (its `env()` goes to the setup); released
+        with the test whatever happens."""
+        hold = PayloadHold(self.home, after_pieces)
+        self.addCleanup(hold.release)
+        return hold
+
     def start(self, *args, executable=None, env=None):
         self.home.keep_support_log()
         process = SetupProcess(self.desktop, self.home, *args, executable=executable, env=env)
@@ -620,12 +627,6 @@ class PageTest(DesktopTest):
         super().setUp()
         self.installation = Installation(self.home)
 
-    def hold_run(self, after_pieces=12):
-        """A hold for the next run's payload installer (its `env()` goes to the setup); released
-        with the test whatever happens."""
-        hold = PayloadHold(self.home, after_pieces)
-        self.addCleanup(hold.release)
-        return hold
 
     def fresh_home(self):
         """A home of its own for the next case of a table: as if on another machine."""

@@ -74,19 +74,12 @@ class Faults:
                 "the reloaded page does not answer")
         self.crash_web_process(setup, before=killed)
 
-    def hold_installer(self, setup):
-        """Stops the payload installer of the run under way, so that the run stays under way
-        until it is continued (SIGCONT) or killed; it is ended with the test whatever happens."""
-        def installer():
-            found = [pid for pid in children(setup.process.pid)
-                     if "nyxol-launcher-installer" in command_line(pid)]
-            return found[0] if found else None
-
-        pid = wait_until(installer, 30, interval=0.01)
-        self.assertIsNotNone(pid, "no payload installer started")
-        os.kill(pid, signal.SIGSTOP)
-        self.addCleanup(lambda: os.path.exists(f"/proc/{pid}") and os.kill(pid, signal.SIGKILL))
-        return pid
+    def installer(self, setup):
+        """The payload installer of the run under way (held, so it is there to be found)."""
+        found = [pid for pid in children(setup.process.pid)
+                 if "nyxol-launcher-installer" in command_line(pid)]
+        self.assertTrue(found, "no payload installer runs")
+        return found[0]
 
     def wizard_window(self, setup):
         for pid in children(setup.process.pid):
@@ -200,23 +193,24 @@ class FaultTest(Faults, DesktopTest):
             with self.subTest(outcome):
                 self.home.remove()
                 self.home = Home()
-                setup = self.start(env={"NYXOL_INSTALLER_PIECE_PAUSE_MS": "400"})
+                hold = self.hold_run()
+                setup = self.start(env=hold.env())
                 window = setup.wait_visible()
                 self.assertTrue(setup.press_action(
                     window, "install", until=lambda: "install run" in self.support_log(), timeout=60))
-                installer = self.hold_installer(setup)
+                hold.wait_reached()
                 self.crash_until_given_up(setup, window)
                 self.wait_for_log("the run ends unseen")
                 self.assertTrue(wait_until(lambda: setup.visible_window() is None, 10),
                                 "the window stays while nobody can use it")
                 self.assertTrue(setup.alive(), "the setup ended while its run was going")
                 if outcome == "run succeeded":
-                    os.kill(installer, signal.SIGCONT)
+                    hold.release()
                     self.wait_for_log(outcome, 60)
                     self.assertEqual(setup.wait(), 0)
                 else:
                     # Killed: the run fails, and the wizard shows the user what happened.
-                    os.kill(installer, signal.SIGKILL)
+                    os.kill(self.installer(setup), signal.SIGKILL)
                     self.wait_for_log(outcome, 60)
                     self.wait_for_log("handing over to the payload installer's own wizard")
                     self.close_wizard(setup)

@@ -25,6 +25,18 @@ constexpr std::int32_t code_not_written = -1;
 constexpr std::int32_t code_not_started = -2;
 // The payload installer ended but its code is lost: a failure, as for the hand-overs.
 constexpr std::int32_t code_unknown = 1;
+// The payload installer ended with 0 but left no launcher: a failure of the setup's own, which
+// must not end the process with 0.
+constexpr std::int32_t code_launcher_missing = -4;
+
+std::int32_t run_code(const PayloadNotStarted& not_started) {
+  switch (not_started.step) {
+    case PayloadNotStarted::Step::writing: return code_not_written;
+    case PayloadNotStarted::Step::checking: return payload_damaged_code;
+    case PayloadNotStarted::Step::starting: return code_not_started;
+  }
+  return code_not_started;
+}
 
 // Digits only; anything else (or a value too large) turns the estimate off.
 std::uint64_t parse_expected_size(std::string_view text) {
@@ -112,24 +124,13 @@ void install_worker(Context context, const std::string& argument_text,
                             ", folder: " + folder.value_or("(none)"));
   emit_progress(context, "preparing", std::nullopt);
 
-  const auto payload_file = write_checked_payload(platform, context.payload);
-  if (!payload_file) {
-    log_line(context.log, not_ready_text(payload_file.error()));
-    finish_run(context, folder, false,
-               payload_file.error().damaged ? payload_damaged_code : code_not_written);
+  auto started = start_payload(platform, context.payload, argument_text, context.log);
+  if (!started) {
+    finish_run(context, folder, false, run_code(started.error()));
     return;
   }
-
-  log_line(context.log,
-           "payload command line: " + payload_command_line(*payload_file, argument_text));
-  const std::int64_t start_time = platform.precise_system_time();
-  auto process = spawn_payload(platform, *payload_file, argument_text);
-  if (!process) {
-    log_line(context.log, "payload not started: " + process.error().message);
-    remove_payload(platform, *payload_file);
-    finish_run(context, folder, false, code_not_started);
-    return;
-  }
+  const std::int64_t start_time = started->start_time;
+  std::unique_ptr<platform::ChildProcess>& process = started->process;
 
   std::optional<std::string> target;
   if (folder) target = join_path(platform.family(), *folder, launcher_file_name(platform.family()));
@@ -137,15 +138,15 @@ void install_worker(Context context, const std::string& argument_text,
 
   std::int32_t exit_code = 0;
   while (true) {
-    if (const platform::ExitCheck check = (*process)->check_exit(); check.ended) {
+    if (const platform::ExitCheck check = process->check_exit(); check.ended) {
       exit_code = check.exit_code.value_or(code_unknown);
       break;
     }
     report_estimate(context, estimate_fraction(platform, target, expected_size, start_time));
     platform.sleep_for(poll_interval);
   }
-  process->reset();
-  remove_payload(platform, *payload_file);
+  process.reset();
+  remove_payload(platform, started->file);
   log_line(context.log, "payload exit code " + std::to_string(exit_code) + " after " +
                             duration_text(platform.precise_system_time() - start_time));
 
@@ -153,7 +154,7 @@ void install_worker(Context context, const std::string& argument_text,
     finish_run(context, folder, false, exit_code);
   } else if (target && !is_existing_file(platform, *target)) {
     log_line(context.log, "the launcher is missing after a successful exit: " + *target);
-    finish_run(context, folder, false, 0);
+    finish_run(context, folder, false, code_launcher_missing);
   } else {
     emit_progress(context, "finishing", 1.0);
     finish_run(context, folder, true, 0);

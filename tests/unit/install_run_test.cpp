@@ -99,12 +99,12 @@ TEST_F(InstallRun, FormRunEndsInEachOfItsWays) {
        },
        {preparing, finishing},
        R"({"ok":false,"code":1,"dir":"C:\\My Games\\Nyxol"})"},
-      {"code 0 but no launcher file",
+      {"code 0 but no launcher file: a failure of its own",
        [](FakePlatform& p) {
          p.script_next_installer({{nothing_yet}, 0});
        },
        {preparing, copying_unknown},
-       R"({"ok":false,"code":0,"dir":"C:\\My Games\\Nyxol"})"},
+       R"({"ok":false,"code":-4,"dir":"C:\\My Games\\Nyxol"})"},
       {"success",
        [](FakePlatform& p) {
          p.script_next_installer({{writes_launcher(1000)}, 0});
@@ -234,7 +234,7 @@ TEST_F(InstallRun, CloseRequestedDuringARunEndsTheSetupWhenTheRunEnds) {
   } cases[] = {
       {{{writes_launcher(1000)}, 0}, 0},
       {{{writes_launcher(10)}, 5}, 5},
-      {{{nothing_yet}, 0}, 0},  // ended "ok: false, code 0": the code is still 0
+      {{{nothing_yet}, 0}, -4},  // code 0 but no launcher: a failure, never 0
   };
   for (const auto& c : cases) {
     FakePlatform platform;

@@ -17,6 +17,10 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto poll_interval = 120ms;
+// A launcher that has not grown for this long, with no window of the payload up, makes the page
+// say the installer is still working (nothing is ended: a slow disk is no fault).
+constexpr auto stall_after = 20s;
+constexpr int stall_polls = static_cast<int>(stall_after / poll_interval);
 // Long enough for the page to show the success of an update before the setup goes away.
 constexpr auto update_exit_delay = 2500ms;
 constexpr double finishing_threshold = 0.999;
@@ -137,12 +141,32 @@ void install_worker(Context context, const std::string& argument_text,
   const std::uint64_t expected_size = parse_expected_size(context.payload.expected_launcher_size);
 
   std::int32_t exit_code = 0;
+  bool asking = false;
+  std::optional<double> last_fraction;
+  int quiet_polls = 0;
   while (true) {
     if (const platform::ExitCheck check = process->check_exit(); check.ended) {
       exit_code = check.exit_code.value_or(code_unknown);
       break;
     }
-    report_estimate(context, estimate_fraction(platform, target, expected_size, start_time));
+    const std::optional<double> fraction =
+        estimate_fraction(platform, target, expected_size, start_time);
+    quiet_polls = fraction == last_fraction ? quiet_polls + 1 : 0;
+    last_fraction = fraction;
+    // A window of a silent installer is a question: it comes to the front, once as it appears.
+    const bool window = process->has_visible_window();
+    if (window && !asking) {
+      log_line(context.log, "the payload shows a window: it is asking something");
+      process->bring_windows_to_front();
+    }
+    asking = window;
+    if (asking) {
+      emit_progress(context, "asking", fraction);
+    } else if (quiet_polls >= stall_polls) {
+      emit_progress(context, "stalled", fraction);
+    } else {
+      report_estimate(context, fraction);
+    }
     platform.sleep_for(poll_interval);
   }
   process.reset();

@@ -182,6 +182,37 @@ export default ({ describe, it }) => {
     });
   });
 
+  describe('the update card at 200% zoom (460 × 220 as 230 × 110 page pixels)', () => {
+    for (const language of ['uz', 'ru', 'en']) {
+      it(`shows a failed update's whole hint at once in ${language}, and Close when scrolled to`, async ({ open }) => {
+        const failedUpdate = {
+          ...facts(language),
+          mode: 'update',
+          existing: { version: '0.2.0', dir: 'C:\\x' },
+          finished: { ok: false, code: -4, dir: 'C:\\x' },
+        };
+        const { page } = await open('/setup.html', {
+          init: fakeShell,
+          initArg: failedUpdate,
+          hash: '#/update',
+          viewport: { width: 230, height: 110 },
+        });
+        const hint = page.locator('.setup-update__hint');
+        await hint.waitFor();
+        const inside = (selector) =>
+          page.evaluate((selector) => {
+            const card = document.querySelector('.setup-update').getBoundingClientRect();
+            const box = document.querySelector(selector).getBoundingClientRect();
+            return box.top >= card.top && box.bottom <= card.bottom;
+          }, selector);
+        assert.match(await hint.textContent(), /-4/);
+        assert.ok(await inside('.setup-update__hint'), 'the hint is cut off');
+        await page.getByRole('button').scrollIntoViewIfNeeded();
+        assert.ok(await inside('.setup-update button'), 'Close cannot be reached');
+      });
+    }
+  });
+
   describe('host client in the page', () => {
     it('starts in the host language, signals ready once and sends the caption commands', async ({ open }) => {
       // An update in place opens on the form, with no intro over the caption.

@@ -202,6 +202,17 @@ describe('the run', () => {
     expect(screen.getByRole('progressbar')).toHaveAttribute('data-state', 'indeterminate');
   });
 
+  it.each([
+    ['asking', 'The installer is asking something — answer in its window.'],
+    ['stalled', 'The installer is still working…'],
+  ])('says what the host sees of the installer: %s', async (phase, line) => {
+    renderFlow({ existing: { version: '0.2.0', dir: 'C:\\x' } });
+    await click('Update');
+    await host.progress({ phase, progress: 0.3 });
+    expect(screen.getByText(line)).toBeInTheDocument();
+    expect(screen.getByText('30%')).toBeInTheDocument();
+  });
+
   it('a fresh install opens the tour; a good finish launches only once the tour closes', async () => {
     const { onInstallingChange } = renderFlow();
     await click('Install');

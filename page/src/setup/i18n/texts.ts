@@ -31,6 +31,8 @@ const uz = {
       preparing: "Tayyorlanmoqda…",
       copying: "Fayllar ko‘chirilmoqda…",
       finishing: "Yakunlanmoqda…",
+      asking: "O‘rnatuvchi sizdan nimadir so‘ramoqda — uning oynasida javob bering.",
+      stalled: "O‘rnatuvchi hali ishlamoqda…",
     },
     done: {
       title: "NyxolLauncher o‘rnatildi",
@@ -62,11 +64,6 @@ const uz = {
       installed: "NyxolLauncher o‘rnatildi.",
       failed: "O‘rnatuvchi {{code}} kodi bilan to‘xtadi.",
       close: "Yopish",
-    },
-    asking: {
-      title: "O‘rnatuvchi sizdan nimadir so‘ramoqda",
-      hint: "Uning oynasida javob bering — keyin o‘rnatish davom etadi.",
-      still: "O‘rnatuvchi hali ishlamoqda…",
     },
     sizeMb: "{{value}} MB",
     sizeGb: "{{value}} GB",
@@ -173,6 +170,8 @@ const ru = {
       preparing: "Подготовка…",
       copying: "Копирование файлов…",
       finishing: "Завершение…",
+      asking: "Установщик что-то спрашивает — ответьте в его окне.",
+      stalled: "Установщик всё ещё работает…",
     },
     done: {
       title: "NyxolLauncher установлен",
@@ -204,11 +203,6 @@ const ru = {
       installed: "NyxolLauncher установлен.",
       failed: "Установщик остановился с кодом {{code}}.",
       close: "Закрыть",
-    },
-    asking: {
-      title: "Установщик что-то спрашивает",
-      hint: "Ответьте в его окне — после этого установка продолжится.",
-      still: "Установщик всё ещё работает…",
     },
     sizeMb: "{{value}} МБ",
     sizeGb: "{{value}} ГБ",
@@ -315,6 +309,8 @@ const en = {
       preparing: "Getting ready…",
       copying: "Copying files…",
       finishing: "Finishing…",
+      asking: "The installer is asking something — answer in its window.",
+      stalled: "The installer is still working…",
     },
     done: {
       title: "NyxolLauncher is installed",
@@ -346,11 +342,6 @@ const en = {
       installed: "NyxolLauncher is installed.",
       failed: "The installer stopped with code {{code}}.",
       close: "Close",
-    },
-    asking: {
-      title: "The installer is asking something",
-      hint: "Answer in its window — the install goes on after that.",
-      still: "The installer is still working…",
     },
     sizeMb: "{{value}} MB",
     sizeGb: "{{value}} GB",

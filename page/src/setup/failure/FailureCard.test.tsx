@@ -46,6 +46,9 @@ describe('a render that throws', () => {
     const [message, stack] = host.bridge.pageFailed.mock.calls[0] as [string, string];
     expect(message).toBe('screen tour: TypeError: scene is undefined');
     expect(stack).toMatch(/TypeError: scene is undefined[^]*components:[^]*Broken/);
+    // Painted, the card shows the window: the host would otherwise count the page as broken.
+    await act(() => new Promise((resolve) => setTimeout(resolve, 100)));
+    expect(host.bridge.ready).toHaveBeenCalledOnce();
   });
 
   it('falls back to the page own language for a language it does not know', async () => {

@@ -2,6 +2,8 @@ import { useEffect, useId, useState } from 'react';
 import { percentLabel } from '../../ui/lib/percent';
 import type { FinishedEvent, ProgressEvent } from '../bridge/records';
 import { setupBridge } from '../bridge/setupBridge';
+import { pageReady } from '../readySignal';
+import { useReadySignal } from '../useReadySignal';
 import { failureWords, fill } from './failureTexts';
 
 export interface FailureCardProps {
@@ -44,6 +46,8 @@ function useRun(): RunView {
 export function FailureCard({ language, unreachable = false }: FailureCardProps) {
   const words = failureWords(language);
   const run = useRun();
+  // Painted, the card shows the window, whatever failed before the page could say it is ready.
+  useReadySignal(pageReady);
   const [refusal, setRefusal] = useState<string | null>(null);
   const title = useId();
   const line = useId();

@@ -1,8 +1,6 @@
 import type { ReactNode } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
-import { afterPaint } from '../afterPaint';
 import { missingShellReason } from '../bridge/missingShellClient';
-import { pageReady } from '../readySignal';
 import { FailureCard } from './FailureCard';
 import { reportFailure } from './pageFailure';
 
@@ -42,10 +40,7 @@ export function renderPage(node: ReactNode): void {
   mounted = true;
 }
 
-/**
- * Reports a failure and replaces whatever the page shows with the failure card, once. The window
- * is then shown, as a page that painted its first frame shows it.
- */
+/** Reports a failure and replaces whatever the page shows with the failure card, once. */
 export function showPageFailure(error: unknown, where: string): void {
   reportFailure(error, where);
   if (failed) return;
@@ -56,7 +51,6 @@ export function showPageFailure(error: unknown, where: string): void {
     root?.unmount();
     root = createRoot(mountPoint());
     root.render(<FailureScreen unreachable={unreachable} />);
-    afterPaint(() => void pageReady());
   });
 }
 

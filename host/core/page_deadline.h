@@ -8,13 +8,13 @@
 
 namespace nyxol::core {
 
-// The setup's page is ready (its `setup_ready`) about 2 s after the window is created on the
-// machine the benchmarks run on (two cores, software rendering; the support log's "the page was
-// ready N ms after the window was created"), and the whole-system tests under Xvfb, with two
-// setups and a build beside them, see up to about 5 s. A slow machine (a spinning disk, a cold
-// start of the web view's processes) may take several times that; 20 s is well beyond it, and
-// as long as the Windows shell waits for the web view to be built at all.
-inline constexpr std::chrono::seconds page_ready_deadline{20};
+// Measured: the whole-system tests under Xvfb (two cores, software rendering, other builds beside
+// them, load 5 to 8) log "the page was ready N ms after the window was created" at 1.4 to 1.7 s;
+// the page-start profile (README, "Where the page's start goes") took about 16 s from the
+// document to the first frame in WebKitGTK with a load of 20 to 27 on two cores. 30 s is nearly
+// twice that worst case: a slow machine's first paint comes well before it, and a broken page
+// still hands over within half a minute.
+inline constexpr std::chrono::seconds page_ready_deadline{30};
 
 // Once the deadline has passed. A page that has not said it is ready while no run has started
 // is broken: the payload installer's own wizard takes the job over, and the support log says so.

@@ -143,8 +143,8 @@ class FaultTest(Faults, DesktopTest):
         if not NEVER_READY_SETUP:
             self.skipTest("NYXOL_E2E_NEVER_READY_SETUP names no setup")
         setup = self.start(executable=NEVER_READY_SETUP)
-        # The deadline is the host's own (20 s after the window was created).
-        self.wait_for_log("the page was not ready after 20 s: it counts as broken", 60)
+        # The deadline is the host's own (30 s after the window was created).
+        self.wait_for_log("the page was not ready after 30 s: it counts as broken", 90)
         wizard = wait_until(lambda: self.wizard_window(setup), 30)
         self.assertTrue(wizard, "the payload's wizard did not appear")
         self.assertTrue(setup.wait_hidden(10), "the setup window stayed over the wizard")

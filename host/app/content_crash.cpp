@@ -3,7 +3,7 @@
 namespace nyxol::app {
 
 CrashResponse ContentCrashPolicy::on_crash(core::Setup& setup) {
-  if (gave_up_ || setup.handed_over.load()) return CrashResponse::ignore;
+  if (gave_up_ || setup.handing_over.load()) return CrashResponse::ignore;
   if (++failures_ <= reloads) return CrashResponse::reload;
 
   gave_up_ = true;

@@ -10,12 +10,14 @@
 #include "app/shell_host.h"
 #include "app/window_plan.h"
 #include "assets/page/embedded_page.h"
+#include "core/close_request.h"
 #include "core/commands.h"
 #include "core/context.h"
 #include "core/exit_status.h"
 #include "core/facts.h"
 #include "core/install_run.h"
 #include "core/launch.h"
+#include "core/page_deadline.h"
 #include "core/product.h"
 #include "core/setup.h"
 #include "core/version.h"
@@ -116,6 +118,14 @@ void start_show_timer(platform::Platform& platform, shell::Shell& shell) {
   });
 }
 
+// A page that never says it is ready is broken (see page_deadline.h).
+void start_page_deadline(core::Context& context) {
+  context.platform.start_thread([&context] {
+    context.platform.sleep_for(core::page_ready_deadline);
+    core::on_page_ready_deadline(context);
+  });
+}
+
 // Called once when the event loop is ready.
 Status start_up(core::Context& context, shell::Shell& shell, const std::string& installer_args,
                 WindowClock& window_clock) {
@@ -141,6 +151,7 @@ Status start_up(core::Context& context, shell::Shell& shell, const std::string& 
     return setup.update ? success() : created;
   }
   start_show_timer(context.platform, shell);
+  start_page_deadline(context);
   return success();
 }
 
@@ -170,10 +181,10 @@ void run_window_mode(platform::Platform& platform, const core::Payload& payload,
         context, command, args,
         [respond = std::move(respond)](core::Answer answer) { respond(to_reply(answer)); });
   });
-  // A close request during a run hides the window; the end of the run then ends the setup.
-  shell->set_close_handler([&setup, &shell = *shell] {
-    if (setup.request_close()) return true;
-    shell.hide_window();
+  // The window's own close control ends the setup as the page's does (the host ends the loop, so
+  // the window itself never closes with 0 after a failure).
+  shell->set_close_handler([&context] {
+    core::request_close(context);
     return false;
   });
 

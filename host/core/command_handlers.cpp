@@ -1,6 +1,7 @@
 #include "core/command_handlers.h"
 
 #include "base/text.h"
+#include "core/close_request.h"
 #include "core/facts.h"
 #include "core/install_dir_check.h"
 #include "core/install_run.h"
@@ -56,10 +57,12 @@ void setup_info(Context& c, const json::Value&, AnswerCallback done) {
 }
 
 void setup_ready(Context& c, const json::Value&, AnswerCallback done) {
+  c.setup.page_ready.exchange(true);
   // A window hidden by a close request during a run, by the hand-over to the payload's wizard or
   // for a page that could not be shown stays hidden: a page loaded again meanwhile (after a
   // crash) says it is ready once more.
-  if (!c.setup.close_requested.load() && !c.setup.handed_over.load() && !c.setup.page_lost.load()) {
+  if (!c.setup.close_requested.load() && !c.setup.handing_over.load() &&
+      !c.setup.page_lost.load()) {
     c.host.show_window();
     c.host.focus_window();
   }
@@ -78,8 +81,12 @@ void setup_pick_dir(Context& c, const json::Value& args, AnswerCallback done) {
   if (auto folder = checked_folder(family, args.find("current")->as_string())) {
     start = nearest_existing_directory(c.platform, std::move(*folder));
   }
-  c.host.pick_folder(std::move(start), [family, done](std::optional<std::string> picked) {
-    if (!picked || trim(*picked).empty()) return done(folder_answer(std::nullopt));
+  Setup& setup = c.setup;
+  c.host.pick_folder(std::move(start), [family, &setup, done](std::optional<std::string> picked) {
+    // A run started while the picker was open has its folder: what was picked changes nothing.
+    if (!picked || trim(*picked).empty() || setup.running.load()) {
+      return done(folder_answer(std::nullopt));
+    }
     auto folder = install_dir_from_pick(family, *picked);
     if (!folder) return done(Answer::rejection(folder.error().code));
     done(folder_answer(std::move(*folder)));
@@ -92,15 +99,14 @@ void setup_install(Context& c, const json::Value& args, AnswerCallback done) {
   const auto checked = validate_install_dir(c.platform.family(), options->dir);
   if (!checked) return done(Answer::rejection(checked.error().code));
   // The payload's wizard, once it has the job, is the only installer.
-  if (c.setup.handed_over.load() || c.setup.running.exchange(true)) {
-    return done(Answer::rejection("busy"));
-  }
+  if (c.setup.handing_over.load()) return done(Answer::rejection("busy"));
+  if (c.setup.running.exchange(true)) return done(Answer::rejection("busy"));
   start_form_run(c, *options, *checked);
   done(Answer::null());
 }
 
 void setup_reset(Context& c, const json::Value&, AnswerCallback done) {
-  c.setup.reset();
+  if (!c.setup.reset()) return done(Answer::rejection("busy"));
   done(Answer::null());
 }
 
@@ -112,8 +118,12 @@ void setup_launch(Context& c, const json::Value&, AnswerCallback done) {
 }
 
 void setup_fallback(Context& c, const json::Value&, AnswerCallback done) {
-  hand_over_to_wizard(c);
-  done(Answer::null());
+  // A run in progress uses the payload file the hand-over would write over.
+  if (c.setup.run_in_progress()) return done(Answer::rejection("busy"));
+  const bool begun = hand_over_to_wizard(c, [done](Status started) {
+    done(started ? Answer::null() : Answer::rejection(started.error().message));
+  });
+  if (!begun) done(Answer::rejection("busy"));
 }
 
 void setup_window(Context& c, const json::Value& args, AnswerCallback done) {
@@ -121,12 +131,19 @@ void setup_window(Context& c, const json::Value& args, AnswerCallback done) {
   if (action == "minimize") {
     c.host.minimize_window();
   } else if (action == "close") {
-    if (c.setup.request_close()) {
-      c.host.exit(0);
-    } else {
-      c.host.hide_window();
-    }
+    request_close(c);
   }
+  done(Answer::null());
+}
+
+void setup_page_failed(Context& c, const json::Value& args, AnswerCallback done) {
+  // Kept short: a page failing in a loop must not fill the user's disk.
+  constexpr std::size_t longest = 4000;
+  std::string text = "page failure: " + args.find("message")->as_string();
+  const std::string& stack = args.find("stack")->as_string();
+  if (!stack.empty()) text += "\n" + stack;
+  if (text.size() > longest) text = text.substr(0, longest) + " [cut]";
+  log_line(c.log, text);
   done(Answer::null());
 }
 

@@ -14,8 +14,10 @@ void setup_pick_dir(Context& c, const json::Value& args, AnswerCallback done);
 void setup_install(Context& c, const json::Value& args, AnswerCallback done);
 void setup_reset(Context& c, const json::Value& args, AnswerCallback done);
 void setup_launch(Context& c, const json::Value& args, AnswerCallback done);
+// Answers once the wizard has started, or with why it could not.
 void setup_fallback(Context& c, const json::Value& args, AnswerCallback done);
 void setup_window(Context& c, const json::Value& args, AnswerCallback done);
+void setup_page_failed(Context& c, const json::Value& args, AnswerCallback done);
 void setup_exit(Context& c, const json::Value& args, AnswerCallback done);
 
 }  // namespace nyxol::core

@@ -17,6 +17,9 @@ const std::vector<CommandSpec> table{
     {"setup_fallback", {}, setup_fallback},
     {"setup_window", {{"action", ArgType::string}}, setup_window},
     {"setup_exit", {{"code", ArgType::int32}}, setup_exit},
+    {"setup_page_failed",
+     {{"message", ArgType::string}, {"stack", ArgType::string}},
+     setup_page_failed},
 };
 
 }  // namespace

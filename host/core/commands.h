@@ -1,4 +1,4 @@
-// The command table: the ten commands the page invokes, each with its arguments and handler. The
+// The command table: the eleven commands the page invokes, each with its arguments and handler. The
 // shell routes every call through `invoke_command`; the table is the one place that names a
 // command's arguments and their JSON types.
 #pragma once
@@ -37,7 +37,8 @@ struct CommandSpec {
   std::string_view name;
   std::vector<ArgSpec> args;
   // Runs with arguments already checked against `args`. Calls `done` exactly once: inside the
-  // call for every command but the folder picker, which answers when the picker closes.
+  // call for every command but the folder picker, which answers when the picker closes, and the
+  // hand-over, which answers once the wizard has started or could not.
   void (*handler)(Context& context, const json::Value& args, AnswerCallback done);
 };
 

@@ -18,6 +18,10 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto poll_interval = 120ms;
+// A launcher that has not grown for this long, with no window of the payload up, makes the page
+// say the installer is still working (nothing is ended: a slow disk is no fault).
+constexpr auto stall_after = 20s;
+constexpr int stall_polls = static_cast<int>(stall_after / poll_interval);
 // Long enough for the page to show the success of an update before the setup goes away.
 constexpr auto update_exit_delay = 2500ms;
 constexpr double finishing_threshold = 0.999;
@@ -26,6 +30,18 @@ constexpr std::int32_t code_not_written = -1;
 constexpr std::int32_t code_not_started = -2;
 // The payload installer ended but its code is lost: a failure, as for the hand-overs.
 constexpr std::int32_t code_unknown = 1;
+// The payload installer ended with 0 but left no launcher: a failure of the setup's own, which
+// must not end the process with 0.
+constexpr std::int32_t code_launcher_missing = -4;
+
+std::int32_t run_code(const PayloadNotStarted& not_started) {
+  switch (not_started.step) {
+    case PayloadNotStarted::Step::writing: return code_not_written;
+    case PayloadNotStarted::Step::checking: return payload_damaged_code;
+    case PayloadNotStarted::Step::starting: return code_not_started;
+  }
+  return code_not_started;
+}
 
 // Digits only; anything else (or a value too large) turns the estimate off.
 std::uint64_t parse_expected_size(std::string_view text) {
@@ -113,40 +129,49 @@ void install_worker(Context context, const std::string& argument_text,
                             ", folder: " + folder.value_or("(none)"));
   emit_progress(context, "preparing", std::nullopt);
 
-  const auto payload_file = write_checked_payload(platform, context.payload);
-  if (!payload_file) {
-    log_line(context.log, not_ready_text(payload_file.error()));
-    finish_run(context, folder, false,
-               payload_file.error().damaged ? payload_damaged_code : code_not_written);
+  auto started = start_payload(platform, context.payload, argument_text, context.log);
+  if (!started) {
+    finish_run(context, folder, false, run_code(started.error()));
     return;
   }
-
-  log_line(context.log,
-           "payload command line: " + payload_command_line(*payload_file, argument_text));
-  const std::int64_t start_time = platform.precise_system_time();
-  auto process = spawn_payload(platform, *payload_file, argument_text);
-  if (!process) {
-    log_line(context.log, "payload not started: " + process.error().message);
-    remove_payload(platform, *payload_file);
-    finish_run(context, folder, false, code_not_started);
-    return;
-  }
+  const std::int64_t start_time = started->start_time;
+  std::unique_ptr<platform::ChildProcess>& process = started->process;
 
   std::optional<std::string> target;
   if (folder) target = join_path(platform.family(), *folder, launcher_file_name(platform.family()));
   const std::uint64_t expected_size = parse_expected_size(context.payload.expected_launcher_size);
 
   std::int32_t exit_code = 0;
+  bool asking = false;
+  std::optional<double> last_fraction;
+  int quiet_polls = 0;
   while (true) {
-    if (const platform::ExitCheck check = (*process)->check_exit(); check.ended) {
+    if (const platform::ExitCheck check = process->check_exit(); check.ended) {
       exit_code = check.exit_code.value_or(code_unknown);
       break;
     }
-    report_estimate(context, estimate_fraction(platform, target, expected_size, start_time));
+    const std::optional<double> fraction =
+        estimate_fraction(platform, target, expected_size, start_time);
+    quiet_polls = fraction == last_fraction ? quiet_polls + 1 : 0;
+    last_fraction = fraction;
+    // A window of a silent installer is a question: it comes to the front, once as it appears.
+    const bool window = process->has_visible_window();
+    if (window && !asking) {
+      log_line(context.log, "the payload shows a window: it is asking something");
+      process->bring_windows_to_front();
+    }
+    asking = window;
+    if (asking) {
+      emit_progress(context, "asking", fraction);
+    } else if (quiet_polls >= stall_polls) {
+      emit_progress(context, "stalled", fraction);
+    } else {
+      report_estimate(context, fraction);
+    }
     platform.sleep_for(poll_interval);
   }
-  process->reset();
-  remove_payload(platform, *payload_file);
+  process.reset();
+  remove_payload(platform, started->file);
   log_line(context.log, "payload exit code " + std::to_string(exit_code) + " after " +
                             duration_text(platform.precise_system_time() - start_time));
 
@@ -154,7 +179,7 @@ void install_worker(Context context, const std::string& argument_text,
     finish_run(context, folder, false, exit_code);
   } else if (target && !is_existing_file(platform, *target)) {
     log_line(context.log, "the launcher is missing after a successful exit: " + *target);
-    finish_run(context, folder, false, 0);
+    finish_run(context, folder, false, code_launcher_missing);
   } else {
     emit_progress(context, "finishing", 1.0);
     finish_run(context, folder, true, 0);

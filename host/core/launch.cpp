@@ -16,9 +16,15 @@ Status launch_launcher(Context& context) {
         return existing ? std::optional<std::string>(existing->dir) : std::nullopt;
       });
   if (!folder) return Error{"not installed"};
+  // The tour's own button and the end of the tour may both ask: one launcher, not two.
+  if (context.setup.launched.exchange(true)) {
+    log_line(context.log, "launcher already started; not started again");
+    return success();
+  }
   const std::string executable =
       join_path(platform.family(), *folder, launcher_file_name(platform.family()));
   if (Status launched = platform.launch_detached(executable, *folder); !launched) {
+    context.setup.launched.exchange(false);
     log_line(context.log, "launcher not started: " + launched.error().message);
     return launched;
   }
@@ -26,21 +32,32 @@ Status launch_launcher(Context& context) {
   return success();
 }
 
-void hand_over_to_wizard(Context& context) {
-  // Once only: the window stays hidden from here on, and no run starts beside the wizard.
-  if (context.setup.handed_over.exchange(true)) return;
+bool hand_over_to_wizard(Context& context, HandOverStarted started) {
+  // Once at a time: a second would write over the payload file the first is starting, and the
+  // window stays hidden once the wizard has the job.
+  if (context.setup.handing_over.exchange(true)) return false;
   std::string args = context.setup.raw_args;
-  context.host.hide_window();
   Host& host = context.host;
   platform::Platform& platform = context.platform;
+  Setup& setup = context.setup;
   const Payload payload = context.payload;
   SupportLog* log = context.log;
   log_line(log, "handing over to the payload installer's own wizard");
-  auto hand_over = [&host, &platform, payload, args, log] {
-    host.exit(run_payload_and_wait(platform, payload, args, log));
+  auto hand_over = [&host, &platform, &setup, payload, args, log, started] {
+    auto wizard = start_payload(platform, payload, args, log);
+    if (!wizard) {
+      if (!started) return host.exit(handover_code(wizard.error()));
+      setup.handing_over.exchange(false);
+      return started(Error{wizard.error().message});
+    }
+    // Only now: a window hidden before the wizard is up would leave the user with nothing.
+    host.hide_window();
+    if (started) started(success());
+    host.exit(wait_for_payload(platform, std::move(*wizard), log));
   };
-  // Without a thread of its own the hand-over still has to happen; the window is hidden anyway.
+  // Without a thread of its own the hand-over still has to happen.
   if (!platform.start_thread(hand_over)) hand_over();
+  return true;
 }
 
 }  // namespace nyxol::core

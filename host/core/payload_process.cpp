@@ -74,12 +74,16 @@ void remove_payload(platform::Platform& platform, const std::string& file) {
   }
 }
 
-std::int32_t run_payload_and_wait(platform::Platform& platform, const Payload& payload,
-                                  std::string_view argument_text, SupportLog* log) {
+Result<StartedPayload, PayloadNotStarted> start_payload(platform::Platform& platform,
+                                                        const Payload& payload,
+                                                        std::string_view argument_text,
+                                                        SupportLog* log) {
   const auto file = write_checked_payload(platform, payload);
   if (!file) {
     log_line(log, not_ready_text(file.error()));
-    return file.error().damaged ? payload_damaged_code : 1;
+    using Step = PayloadNotStarted::Step;
+    return PayloadNotStarted{file.error().damaged ? Step::checking : Step::writing,
+                             file.error().message};
   }
   log_line(log, "payload command line: " + payload_command_line(*file, argument_text));
   const std::int64_t start_time = platform.precise_system_time();
@@ -87,18 +91,34 @@ std::int32_t run_payload_and_wait(platform::Platform& platform, const Payload& p
   if (!process) {
     log_line(log, "payload not started: " + process.error().message);
     remove_payload(platform, *file);
-    return 1;
+    return PayloadNotStarted{PayloadNotStarted::Step::starting, process.error().message};
   }
-  const std::optional<std::int32_t> code = (*process)->wait();
-  process->reset();
-  remove_payload(platform, *file);
+  return StartedPayload{*file, std::move(*process), start_time};
+}
+
+std::int32_t handover_code(const PayloadNotStarted& not_started) {
+  return not_started.step == PayloadNotStarted::Step::checking ? payload_damaged_code : 1;
+}
+
+std::int32_t wait_for_payload(platform::Platform& platform, StartedPayload started,
+                              SupportLog* log) {
+  const std::optional<std::int32_t> code = started.process->wait();
+  started.process.reset();
+  remove_payload(platform, started.file);
   if (!code) {
     log_line(log, "payload's end could not be observed; exit code 1");
     return 1;
   }
   log_line(log, "payload exit code " + std::to_string(*code) + " after " +
-                    duration_text(platform.precise_system_time() - start_time));
+                    duration_text(platform.precise_system_time() - started.start_time));
   return *code;
+}
+
+std::int32_t run_payload_and_wait(platform::Platform& platform, const Payload& payload,
+                                  std::string_view argument_text, SupportLog* log) {
+  auto started = start_payload(platform, payload, argument_text, log);
+  if (!started) return handover_code(started.error());
+  return wait_for_payload(platform, std::move(*started), log);
 }
 
 std::string payload_command_line(std::string_view file, std::string_view argument_text) {

@@ -52,9 +52,38 @@ std::string duration_text(std::int64_t filetime_units);
 // Deletes the file and then its folder when empty; failures are ignored.
 void remove_payload(platform::Platform& platform, const std::string& file);
 
-// Write, check, start, wait, remove: the payload installer's exit code, payload_damaged_code when
-// the written file was not the payload, or 1 when any other step fails. Each step and failure is
-// noted in the log when there is one.
+// A payload installer that was written, checked and started, until it is waited for.
+struct StartedPayload {
+  std::string file;
+  std::unique_ptr<platform::ChildProcess> process;
+  std::int64_t start_time = 0;
+};
+
+// Why the payload installer was not started: the step that failed, and the reason in the log's
+// words.
+struct PayloadNotStarted {
+  enum class Step { writing, checking, starting };
+  Step step = Step::writing;
+  std::string message;
+};
+
+// A hand-over's code for a payload installer that was not started: payload_damaged_code when the
+// written file was not the payload, else 1.
+std::int32_t handover_code(const PayloadNotStarted& not_started);
+
+// Write, check, start; each step and failure is noted in the log when there is one.
+Result<StartedPayload, PayloadNotStarted> start_payload(platform::Platform& platform,
+                                                        const Payload& payload,
+                                                        std::string_view argument_text,
+                                                        SupportLog* log = nullptr);
+
+// Waits for a started payload installer and removes its file: its exit code, or 1 when its end
+// could not be observed.
+std::int32_t wait_for_payload(platform::Platform& platform, StartedPayload started,
+                              SupportLog* log = nullptr);
+
+// Start, then wait: the payload installer's exit code, or the hand-over's code for the step that
+// failed.
 std::int32_t run_payload_and_wait(platform::Platform& platform, const Payload& payload,
                                   std::string_view argument_text, SupportLog* log = nullptr);
 

@@ -1,6 +1,6 @@
 // The host's one shared state. Every thread of the setup meets here and nowhere else:
-// `install_dir` and `finished` each behind a lock of its own (never both held), `running` and
-// `close_requested` as atomic flags. The run states are read from the pair (running, finished):
+// `install_dir` and `finished` each behind a lock of its own (never both held), the rest as
+// atomic flags. The run states are read from the pair (running, finished):
 // idle (false, empty), running (true, empty), ended (true, set).
 #pragma once
 
@@ -30,12 +30,17 @@ class Setup {
   std::atomic<bool> running{false};
   // The user asked to close while a run was in progress; never cleared.
   std::atomic<bool> close_requested{false};
-  // The payload installer's own wizard has the job: the window never comes back, and no run
-  // starts beside it. Never cleared.
-  std::atomic<bool> handed_over{false};
   // The page could not be shown any more while a run was in progress: the run's end decides what
   // follows (finish_run). Never cleared.
   std::atomic<bool> page_lost{false};
+  // The page said it has painted its first frame (changed only by exchange).
+  std::atomic<bool> page_ready{false};
+  // The launcher was started once; a second start is refused (changed only by exchange).
+  std::atomic<bool> launched{false};
+  // A hand-over to the payload installer's own wizard is being prepared or under way: the window
+  // does not come back and no run starts beside the wizard. Cleared again only when the wizard
+  // could not be started (changed only by exchange).
+  std::atomic<bool> handing_over{false};
 
   std::optional<std::string> install_dir() const {
     std::lock_guard lock(install_dir_mutex_);
@@ -61,13 +66,22 @@ class Setup {
     std::lock_guard lock(finished_mutex_);
     finished_ = std::move(event);
   }
-  // Back to idle: the result is dropped, then `running` cleared.
-  void reset() {
+  // A run was started and has no result yet.
+  bool run_in_progress() const {
+    std::lock_guard lock(finished_mutex_);
+    return running.load() && !finished_;
+  }
+
+  // Back to idle: the result is dropped, then `running` cleared. Refused (false) while a run is
+  // in progress: its worker still writes into the folder and the payload file.
+  bool reset() {
     {
       std::lock_guard lock(finished_mutex_);
+      if (running.load() && !finished_) return false;
       finished_.reset();
     }
     running.exchange(false);
+    return true;
   }
 
   // Whether the setup may close now. During a run (running, no result yet) it may not, and the
@@ -78,6 +92,12 @@ class Setup {
   // of the run decides. False otherwise, with the result (if any) already stored, so that a run
   // ending at the same moment is decided exactly once.
   bool leave_to_run_end() { return mark_during_run(page_lost); }
+
+  // The code a close ends the setup with now: a failed run's code, else 0.
+  int close_exit_code() const {
+    std::lock_guard lock(finished_mutex_);
+    return finished_ && !finished_->ok ? finished_->code : 0;
+  }
 
  private:
   mutable std::mutex install_dir_mutex_;

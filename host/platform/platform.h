@@ -112,6 +112,11 @@ class ChildProcess {
   virtual ExitCheck check_exit() = 0;
   // Blocks until the process ends: its exit code, or empty when waiting or reading the code fails.
   virtual std::optional<std::int32_t> wait() = 0;
+  // Whether the process shows a visible top-level window now (an installer that asks something
+  // even in a silent run). A backend that cannot tell answers false.
+  virtual bool has_visible_window() { return false; }
+  // Brings the process's visible top-level windows in front of every other window.
+  virtual void bring_windows_to_front() {}
 };
 
 class Platform {

@@ -1,6 +1,7 @@
 // Every screen of the setup page in its three languages, at the window's size, as PNG files:
 //
-//   npm run build && node tools/screens.mjs [folder]      (default: ../build/screens)
+//   npm run build && node tools/screens.mjs [folder] [part]   (default: ../build/screens; with a
+//                                                              part, only the files named with it)
 //
 // The real built page in Chromium, with a stand-in for the shell that answers the facts each
 // screen needs and sends the run's events. Files are named <screen>-<language>.png; the main
@@ -57,11 +58,25 @@ const pictured = [
     'update-running',
     'update-done',
     'update-failed',
+    'installing-asking',
+    'page-failure',
+    'page-failure-update',
   ].map((name) => [name, table[name]]),
 ];
 
 // The main screens again, as a user of a contrast theme or of large text sees them.
-const variantScreens = ['welcome-fresh', 'welcome-existing', 'installing-tour', 'installing', 'done', 'failed', 'update-running', 'update-failed'];
+const variantScreens = [
+  'welcome-fresh',
+  'welcome-existing',
+  'installing-tour',
+  'installing',
+  'done',
+  'failed',
+  'update-running',
+  'update-failed',
+  'page-failure',
+  'page-failure-update',
+];
 const variants = [
   ['forced-dark', (window) => ({ viewport: window, forcedColors: 'active', colorScheme: 'dark' })],
   ['forced-light', (window) => ({ viewport: window, forcedColors: 'active', colorScheme: 'light' })],
@@ -78,10 +93,12 @@ const jobs = [
   ),
 ];
 
+const only = process.argv[3];
+const chosen = only ? jobs.filter(({ file }) => file.includes(only)) : jobs;
 const server = await serve(join(pageDir, 'dist'));
 const browser = await launchChromium();
 let failures = 0;
-for (const { file, screen, language, options } of jobs) {
+for (const { file, screen, language, options } of chosen) {
   const facts = hostFacts({ ...screen.facts, language });
   const context = await browser.newContext(options);
   const page = await context.newPage();
@@ -92,11 +109,12 @@ for (const { file, screen, language, options } of jobs) {
     // intro on a busy machine, and its timers would end it before the picture is taken.
     if (screen.intro) await holdClock(page);
     await page.addInitScript(fakeHostInit, facts);
+    if (screen.route) await screen.route(page);
     await page.goto(`${server.origin}/setup.html${facts.mode === 'update' ? '#/update' : ''}`);
     // On the held clock the page mounts, and the intro starts, only as the clock is let run; the
     // form stays hidden under the playing intro.
     if (screen.intro) await page.clock.runFor(100);
-    await page.locator('.setup, .setup-update').first().waitFor({ state: screen.intro ? 'attached' : 'visible', timeout: 120_000 });
+    await page.locator('.setup, .setup-update, .page-failure').first().waitFor({ state: screen.intro ? 'attached' : 'visible', timeout: 120_000 });
     await page.evaluate(() => document.fonts.ready);
     if (screen.reach) await screen.reach(page);
     if (!screen.intro) await settle(page);

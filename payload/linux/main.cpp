@@ -14,6 +14,7 @@
 #include "embedded_launcher.h"
 #include "install_layout.h"
 #include "installation.h"
+#include "silent_question.h"
 #include "wizard_gtk.h"
 
 namespace {
@@ -78,6 +79,7 @@ int run_installer(const PayloadOptions& options, const InstallContext& context, 
   const FolderChoice choice = choose_install_dir(options, context.store);
   if (options.silent) {
     if (!choice.dir) return report({kFailed, choice.error});
+    ask_when_told(argc, argv);
     return report(install(install_request_for(options, *choice.dir, context.store), context));
   }
   if (!open_display(argc, argv)) return kFailed;

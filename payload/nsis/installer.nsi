@@ -173,6 +173,12 @@ FunctionEnd
 Section "NyxolLauncher"
   SetShellVarContext current
   Call CloseRunningLauncher
+  ; Tests: a question that a silent run still shows (a message box with no /SD answer), as an
+  ; installer may ask one; NYXOL_INSTALLER_ASK=1 turns it on.
+  ReadEnvStr $R9 NYXOL_INSTALLER_ASK
+  ${If} $R9 == "1"
+    MessageBox MB_OK|MB_ICONQUESTION "Install NyxolLauncher here?"
+  ${EndIf}
   ClearErrors
   SetOutPath "$INSTDIR"
   SetOverwrite try

@@ -54,6 +54,28 @@ class FailuresTest(PageTest):
         with self.step("the setup ends with the wizard's exit code"):
             self.assertEqual(setup.wait(30), FAILING_CODE)
 
+    def test_a_question_of_the_silent_installer_comes_to_the_front_and_the_page_says_so(self):
+        setup = self.start_page(env={"NYXOL_INSTALLER_ASK": "1"})
+        screen = self.english_form(setup)
+        with self.step("the installer's question is in front, the page says it is asking"):
+            self.click(setup, screen, "Install", role="push button")
+            self.wait_for(setup, "the page saying the installer asks", lambda screen: (
+                "The installer is asking something" in screen.text()), timeout=60)
+            question = wait_until(lambda: self.desktop.xdotool(
+                "search", "--onlyvisible", "--name", "^NyxolLauncher installer question$",
+                check=False).split(), 20)
+            self.assertTrue(question, "no question window")
+            active = self.desktop.xdotool("getactivewindow", check=False).strip()
+            self.assertEqual(active, question[0], "the question is not the active window")
+            self.screenshot("installer-asking")
+        with self.step("answered, the run goes on to its end"):
+            self.desktop.xdotool("windowactivate", "--sync", question[0], check=False)
+            self.desktop.xdotool("key", "Return")
+            self.assertTrue(wait_until(
+                lambda: self.installation.registered_dir() == self.home.install_dir, 60),
+                "the run did not end after the answer")
+            self.assertNotIn("The installer is asking something", setup.screen().text())
+
     def wait_for_wizard(self, pid, button):
         def has_button():
             screen = Screen.read(self.desktop, int(pid))

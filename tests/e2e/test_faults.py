@@ -3,11 +3,12 @@ back where the user was: a run goes on and the reloaded page shows it, then its 
 crash of the setup gives the page up: the job is handed over, or a run under way decides by its
 end), and the window is closed after a run that succeeded or failed."""
 import os
+import re
 import signal
 import subprocess
 import unittest
 
-from harness import DesktopTest, Home, PageTest, wait_until
+from harness import NEVER_READY_SETUP, DesktopTest, Home, PageTest, wait_until
 
 
 def children(pid):
@@ -125,7 +126,7 @@ class FaultTest(Faults, DesktopTest):
         data = os.path.join(self.home.tmp, "NyxolLauncherSetup-webview")
         self.assertEqual(os.stat(data).st_mode & 0o777, 0o700)
 
-    def test_closing_after_a_run_ended_exits_zero_whatever_its_result(self):
+    def test_closing_after_a_run_ended_exits_with_its_result(self):
         for outcome in ("run succeeded", "run failed"):
             with self.subTest(outcome):
                 self.home.remove()
@@ -140,7 +141,11 @@ class FaultTest(Faults, DesktopTest):
                     window, "install", until=lambda: "install run" in self.support_log(), timeout=60))
                 self.wait_for_log(outcome, 60)
                 setup.close_with_keyboard(window)
-                self.assertEqual(setup.wait(), 0)
+                # A failure never ends with 0: the run's code, as the parent sees it.
+                code = re.search(r"run failed with code (-?\d+)", self.support_log())
+                expected = 0 if code is None else (int(code.group(1)) & 0xFF or 1)
+                self.assertEqual(outcome == "run failed", expected != 0)
+                self.assertEqual(setup.wait(), expected)
 
     def test_a_crashed_page_is_loaded_again_and_works(self):
         setup = self.start()
@@ -174,6 +179,21 @@ class FaultTest(Faults, DesktopTest):
         self.wait_for_log("page loaded again")
         self.assertTrue(setup.press_action(window, "last-finished", until=setup.ended))
         self.assertEqual(setup.wait(), 41)
+
+    def test_a_page_that_never_says_it_is_ready_hands_over_to_the_wizard(self):
+        if not NEVER_READY_SETUP:
+            self.skipTest("NYXOL_E2E_NEVER_READY_SETUP names no setup")
+        setup = self.start(executable=NEVER_READY_SETUP)
+        # The deadline is the host's own (30 s after the window was created).
+        self.wait_for_log("the page was not ready after 30 s: it counts as broken", 90)
+        self.assertTrue(wait_until(lambda: self.wizard_window(setup), 30),
+                        "the payload's wizard did not appear")
+        self.assertTrue(setup.wait_hidden(10), "the setup window stayed over the wizard")
+        self.screenshot("wizard-after-a-page-never-ready")
+        self.close_wizard(setup)
+        # The wizard's own "cancelled" code becomes the setup's.
+        self.assertEqual(setup.wait(30), 1)
+        self.assertNotIn("the page was ready", self.support_log())
 
     def test_the_third_crash_hands_over_to_the_wizard(self):
         setup = self.start()

@@ -5,7 +5,8 @@
 //   - unknown names get the not-found answer, and argument errors name the command;
 //   - a value answer is JSON; setup_install refuses only with one of its five codes, and with a
 //     folder code leaves `running` as it was; setup_pick_dir refuses only with a folder code;
-//     setup_launch refuses with a text; no other command refuses;
+//     setup_launch refuses with a text; setup_reset refuses only as busy, during a run;
+//     setup_fallback refuses as busy during a run, else with a text; no other command refuses;
 //   - setup_exit ends with exactly its code; a picked folder always ends in the product's name
 //     and passes the install-folder check.
 #include <cstdint>
@@ -56,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   setup.running = state & 16;
   if (state & 32) setup.store_finished(core::FinishedEvent{bool(state & 64), 2, std::nullopt});
   const bool was_running = setup.running;
+  const bool run_in_progress = setup.run_in_progress();
 
   const core::Payload payload{};
   core::Context context{setup, platform, host, payload};
@@ -100,6 +102,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(setup.running == was_running, "a refusal changes nothing");
   } else if (name == "setup_pick_dir") {
     FUZZ_CHECK(is_folder_refusal(answer.text), "a picked folder is refused with a folder code");
+  } else if (name == "setup_reset") {
+    FUZZ_CHECK(answer.text == "busy" && run_in_progress, "setup_reset refuses only during a run");
+  } else if (name == "setup_fallback") {
+    FUZZ_CHECK(run_in_progress ? answer.text == "busy" : !answer.text.empty(),
+               "setup_fallback refuses as busy during a run, else with why");
   } else {
     FUZZ_CHECK(name == "setup_launch" && !answer.text.empty(), "only setup_launch also refuses");
   }

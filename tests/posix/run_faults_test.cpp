@@ -168,7 +168,7 @@ TEST_F(RunFaults, AKilledOrLyingPayloadFailsTheRunAndTheRetryWorks) {
   const struct {
     const char* what;
     std::string body;
-    bool zero_code;
+    bool lying;
   } cases[] = {
       {"killed part way", "head -c 300 /dev/zero > \"$folder/nyxol-launcher\"\nkill -9 $$", false},
       {"exits 0 without the launcher", "exit 0", true},
@@ -180,13 +180,14 @@ TEST_F(RunFaults, AKilledOrLyingPayloadFailsTheRunAndTheRetryWorks) {
     const auto failed = run(host, setup, script(c.body));
     ASSERT_TRUE(failed);
     EXPECT_FALSE(failed->ok);
-    if (c.zero_code)
-      EXPECT_EQ(failed->code, 0);
+    // Never 0: a lying payload's run ends with the setup's own code for a missing launcher.
+    if (c.lying)
+      EXPECT_EQ(failed->code, -4);
     else
       EXPECT_NE(failed->code, 0);
     EXPECT_FALSE(payload_left());
 
-    setup.reset();
+    ASSERT_TRUE(setup.reset());
     const auto retried =
         run(host, setup, script("head -c 1000 /dev/zero > \"$folder/nyxol-launcher\""));
     ASSERT_TRUE(retried);

@@ -44,7 +44,7 @@ TEST(ContentCrash, TwoFailuresReloadAndTheThirdDependsOnTheRun) {
 TEST(ContentCrash, AfterAHandOverNoFailureBringsThePageBack) {
   core::Setup setup("", std::nullopt, false);
   ContentCrashPolicy policy;
-  setup.handed_over = true;
+  setup.handing_over = true;
   EXPECT_EQ(policy.on_crash(setup), CrashResponse::ignore);
 }
 

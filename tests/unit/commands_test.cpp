@@ -46,7 +46,7 @@ class Commands : public ::testing::Test {
   Payload payload_ = testing::payload_of(bytes_, "1000");
 };
 
-TEST_F(Commands, TableHoldsTheTenCommandsWithTheirArguments) {
+TEST_F(Commands, TableHoldsTheElevenCommandsWithTheirArguments) {
   std::vector<std::string> described;
   for (const CommandSpec& command : command_table()) {
     std::string text(command.name);
@@ -54,10 +54,10 @@ TEST_F(Commands, TableHoldsTheTenCommandsWithTheirArguments) {
     described.push_back(text);
   }
   EXPECT_EQ(described,
-            (std::vector<std::string>{"setup_info", "setup_ready", "setup_free_space dir",
-                                      "setup_pick_dir current", "setup_install options",
-                                      "setup_reset", "setup_launch", "setup_fallback",
-                                      "setup_window action", "setup_exit code"}));
+            (std::vector<std::string>{
+                "setup_info", "setup_ready", "setup_free_space dir", "setup_pick_dir current",
+                "setup_install options", "setup_reset", "setup_launch", "setup_fallback",
+                "setup_window action", "setup_exit code", "setup_page_failed message stack"}));
 }
 
 TEST_F(Commands, ArgumentsAreCheckedBeforeAnyHandlerRuns) {
@@ -246,6 +246,13 @@ TEST_F(Commands, InstallIsBusyDuringAndAfterARunUntilReset) {
 
   EXPECT_EQ(invoke("setup_install", install_args("D:\\Other")).text, "busy");
   EXPECT_EQ(invoke("setup_install", install_args("relative")).text, "not_absolute");
+  // Neither may free the way for a second payload into the folder, or write over the payload
+  // file the run is using.
+  EXPECT_EQ(invoke("setup_reset").text, "busy");
+  EXPECT_EQ(invoke("setup_install", install_args("D:\\Other")).text, "busy");
+  EXPECT_EQ(invoke("setup_fallback").text, "busy");
+  EXPECT_TRUE(setup_.running.load());
+  EXPECT_TRUE(host_.window_requests().empty());
   installer_ends.open();
   platform_.join_threads();
   ASSERT_TRUE(setup_.finished().has_value());
@@ -263,7 +270,7 @@ TEST_F(Commands, InstallIsBusyDuringAndAfterARunUntilReset) {
   ASSERT_EQ(spawned.size(), 2u);
   EXPECT_EQ(spawned[0].executable, spawned[1].executable);
   EXPECT_EQ(host_.payloads("setup://finished").back(),
-            R"({"ok":false,"code":0,"dir":"D:\\Other"})");
+            R"({"ok":false,"code":-4,"dir":"D:\\Other"})");
 }
 
 TEST_F(Commands, CloseFromThePageInEachRunState) {
@@ -282,9 +289,63 @@ TEST_F(Commands, CloseFromThePageInEachRunState) {
   platform_.join_threads();
   EXPECT_EQ(host_.exit_codes(), (std::vector{0, 9}));
 
-  // Ended: closes at once.
+  // Ended in failure: closes at once, with the run's code.
   EXPECT_EQ(invoke("setup_window", R"({"action":"close"})").text, "null");
-  EXPECT_EQ(host_.exit_codes(), (std::vector{0, 9, 0}));
+  EXPECT_EQ(host_.exit_codes(), (std::vector{0, 9, 9}));
+}
+
+TEST_F(Commands, CloseAfterARunEndsWithItsCode) {
+  const struct {
+    FinishedEvent finished;
+    int exit_code;
+  } cases[] = {
+      {{true, 0, "C:\\Nyxol"}, 0},
+      {{false, 3, "C:\\Nyxol"}, 3},
+      {{false, -4, "C:\\Nyxol"}, -4},
+  };
+  for (const auto& c : cases) {
+    FakeHost host;
+    core::Setup setup("", std::nullopt, false);
+    setup.running = true;
+    setup.store_finished(c.finished);
+    Context context{setup, platform_, host, payload_};
+    invoke_command(context, "setup_window", *json::parse(R"({"action":"close"})"), [](Answer) {});
+    EXPECT_EQ(host.exit_codes(), std::vector{c.exit_code});
+  }
+}
+
+TEST_F(Commands, LaunchStartsTheLauncherOnceEvenWhenAskedTwice) {
+  setup_.set_install_dir("C:\\Nyxol");
+  platform_.add_file("C:\\Nyxol\\nyxol-launcher.exe", 10, 0);
+  EXPECT_EQ(invoke("setup_launch").text, "null");
+  EXPECT_EQ(invoke("setup_launch").text, "null");
+  EXPECT_EQ(platform_.launches().size(), 1u);
+}
+
+TEST_F(Commands, LaunchThatFailedMayBeTriedAgain) {
+  setup_.set_install_dir("C:\\Nyxol");
+  EXPECT_EQ(invoke("setup_launch").kind, Kind::rejection);
+  platform_.add_file("C:\\Nyxol\\nyxol-launcher.exe", 10, 0);
+  EXPECT_EQ(invoke("setup_launch").text, "null");
+  EXPECT_EQ(platform_.launches().size(), 2u);
+}
+
+TEST_F(Commands, PickAnsweredAfterARunStartedChoosesNothing) {
+  platform_.add_directory("D:\\Games");
+  Gate installer_ends;
+  platform_.script_next_installer({{}, 0, false, &installer_ends});
+  std::optional<Answer> answer;
+  Context context{setup_, platform_, host_, payload_};
+  invoke_command(context, "setup_pick_dir", *json::parse(R"({"current":"D:\\Games"})"),
+                 [&](Answer a) { answer = std::move(a); });
+  ASSERT_EQ(invoke("setup_install", install_args("C:\\Nyxol")).text, "null");
+  // "\\server" would be refused with a code, which the page shows on the form.
+  host_.choose_in_picker("\\\\server");
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(answer->kind, Kind::value);
+  EXPECT_EQ(answer->text, "null");
+  installer_ends.open();
+  platform_.join_threads();
 }
 
 TEST_F(Commands, LaunchPrefersTheRunFolderThenTheRegistration) {
@@ -338,42 +399,72 @@ TEST_F(Commands, LaunchPrefersTheRunFolderThenTheRegistration) {
 class FallbackCommand : public Commands {
  protected:
   FallbackCommand() : Commands("") {}
+
+  // The hand-over answers from its own thread once the wizard has started or could not.
+  Answer invoke_fallback() {
+    Gate answered;
+    std::optional<Answer> answer;
+    Context context{setup_, platform_, host_, payload_};
+    invoke_command(context, "setup_fallback", json::Value(json::Object{}), [&](Answer a) {
+      answer = std::move(a);
+      answered.open();
+    });
+    answered.wait();
+    return *answer;
+  }
 };
 
-TEST_F(FallbackCommand, HidesTheWindowAndEndsWithTheWizardsExitCode) {
-  platform_.script_next_installer({{}, 4});
-  EXPECT_EQ(invoke("setup_fallback").text, "null");
-  EXPECT_EQ(host_.window_requests(), std::vector<std::string>{"hide"});
-  platform_.join_threads();
-  ASSERT_EQ(platform_.spawned().size(), 1u);
-  EXPECT_EQ(platform_.spawned()[0].argument_text, "");
-  EXPECT_EQ(host_.exit_codes(), std::vector{4});
-}
-
-// Once the wizard has the job the setup's window never comes back, and no run starts beside it:
-// not from a page loaded again (its `setup_ready`), nor from a second fallback.
-TEST_F(FallbackCommand, AfterTheHandOverTheWindowStaysHiddenAndNothingElseRuns) {
+TEST_F(FallbackCommand, HidesTheWindowOnceTheWizardStartedAndEndsWithItsExitCode) {
   Gate wizard_ends;
   platform_.script_next_installer({{}, 4, false, &wizard_ends});
-  EXPECT_EQ(invoke("setup_fallback").text, "null");
+  EXPECT_EQ(invoke_fallback().text, "null");
+  ASSERT_EQ(platform_.spawned().size(), 1u);
+  EXPECT_EQ(platform_.spawned()[0].argument_text, "");
+  EXPECT_EQ(host_.window_requests(), std::vector<std::string>{"hide"});
+  // A second click while the wizard runs starts nothing and writes over nothing, and a page
+  // loaded again meanwhile (its `setup_ready`) does not bring the window back.
+  EXPECT_EQ(invoke("setup_fallback").text, "busy");
+  EXPECT_EQ(invoke("setup_install", install_args("C:\\Nyxol")).text, "busy");
   EXPECT_EQ(invoke("setup_ready").text, "null");
-  EXPECT_EQ(invoke("setup_fallback").text, "null");
-  const Answer install = invoke("setup_install", install_args("C:\\Games\\Nyxol"));
-  EXPECT_EQ(install.text, "busy");
-  EXPECT_FALSE(setup_.running.load());
   wizard_ends.open();
   platform_.join_threads();
-  EXPECT_EQ(host_.window_requests(), std::vector<std::string>{"hide"});
   EXPECT_EQ(platform_.spawned().size(), 1u);
+  EXPECT_EQ(host_.window_requests(), std::vector<std::string>{"hide"});
   EXPECT_EQ(host_.exit_codes(), std::vector{4});
 }
 
-TEST_F(FallbackCommand, EndsWithOneWhenThePayloadCannotBeWritten) {
-  platform_.directory_creation_fails = true;
-  EXPECT_EQ(invoke("setup_fallback").text, "null");
-  platform_.join_threads();
-  EXPECT_TRUE(platform_.spawned().empty());
-  EXPECT_EQ(host_.exit_codes(), std::vector{1});
+TEST_F(FallbackCommand, WizardThatCannotStartLeavesTheWindowWithTheReason) {
+  const struct {
+    const char* what;
+    std::function<void(FakePlatform&)> arrange;
+    const char* reason;
+  } cases[] = {
+      {"payload not writable", [](FakePlatform& p) { p.directory_creation_fails = true; },
+       "Access is denied."},
+      {"payload not startable", [](FakePlatform& p) { p.spawn_error = "not a valid application"; },
+       "not a valid application"},
+  };
+  for (const auto& c : cases) {
+    FakePlatform platform;
+    FakeHost host;
+    core::Setup setup("", std::nullopt, false);
+    c.arrange(platform);
+    Gate answered;
+    std::optional<Answer> answer;
+    Context context{setup, platform, host, payload_};
+    invoke_command(context, "setup_fallback", json::Value(json::Object{}), [&](Answer a) {
+      answer = std::move(a);
+      answered.open();
+    });
+    answered.wait();
+    platform.join_threads();
+    EXPECT_EQ(answer->kind, Kind::rejection) << c.what;
+    EXPECT_FALSE(answer->text.empty()) << c.what;
+    EXPECT_NE(answer->text.find(c.reason), std::string::npos) << c.what << ": " << answer->text;
+    EXPECT_TRUE(host.window_requests().empty()) << c.what;
+    EXPECT_TRUE(host.exit_codes().empty()) << c.what;
+    EXPECT_FALSE(setup.handing_over.load()) << c.what << ": the user may try again";
+  }
 }
 
 TEST_F(FallbackCommand, HandsOverEvenWhenNoThreadCanBeStarted) {

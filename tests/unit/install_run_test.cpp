@@ -99,12 +99,12 @@ TEST_F(InstallRun, FormRunEndsInEachOfItsWays) {
        },
        {preparing, finishing},
        R"({"ok":false,"code":1,"dir":"C:\\My Games\\Nyxol"})"},
-      {"code 0 but no launcher file",
+      {"code 0 but no launcher file: a failure of its own",
        [](FakePlatform& p) {
          p.script_next_installer({{nothing_yet}, 0});
        },
        {preparing, copying_unknown},
-       R"({"ok":false,"code":0,"dir":"C:\\My Games\\Nyxol"})"},
+       R"({"ok":false,"code":-4,"dir":"C:\\My Games\\Nyxol"})"},
       {"success",
        [](FakePlatform& p) {
          p.script_next_installer({{writes_launcher(1000)}, 0});
@@ -142,6 +142,38 @@ TEST_F(InstallRun, EstimatesFromTheGrowingLauncherFileEvery120Milliseconds) {
             (std::vector<std::string>{preparing, copying_unknown, copying("0.25"), copying("0.998"),
                                       finishing, finishing, finishing}));
   EXPECT_EQ(platform_.sleeps(), std::vector<std::chrono::milliseconds>(5, 120ms));
+}
+
+// A silent installer that shows a window is asking something: the page says so, and the window
+// comes to the front once, as it appears.
+TEST_F(InstallRun, APayloadWindowIsAQuestionBroughtToTheFront) {
+  const auto window = [](bool shown) {
+    return [shown](FakePlatform& p) { p.payload_window = shown; };
+  };
+  platform_.script_next_installer(
+      {{writes_launcher(250), window(true), nothing_yet, window(false), writes_launcher(500)}, 0});
+  start_form();
+  finish();
+  const std::string asking = R"({"phase":"asking","progress":0.25})";
+  EXPECT_EQ(progress(), (std::vector<std::string>{preparing, copying("0.25"), asking, asking,
+                                                  copying("0.25"), copying("0.5"), finishing}));
+  EXPECT_EQ(platform_.windows_brought_forward.load(), 1);
+}
+
+// Twenty seconds of a launcher that does not grow, and no window: still working, nothing ended.
+TEST_F(InstallRun, ALauncherThatStopsGrowingForTwentySecondsIsStillWorking) {
+  std::vector<std::function<void(FakePlatform&)>> polls{writes_launcher(250)};
+  polls.insert(polls.end(), 170, nothing_yet);
+  polls.push_back(writes_launcher(500));
+  platform_.script_next_installer({polls, 0});
+  start_form();
+  finish();
+  std::vector<std::string> expected{preparing};
+  expected.insert(expected.end(), 166, copying("0.25"));
+  expected.insert(expected.end(), 5, R"({"phase":"stalled","progress":0.25})");
+  expected.insert(expected.end(), {copying("0.5"), finishing});
+  EXPECT_EQ(progress(), expected);
+  EXPECT_TRUE(platform_.spawned().size() == 1 && host_.exit_codes().empty());
 }
 
 TEST_F(InstallRun, LauncherLeftFromAnEarlierInstallationGivesNoFractionUntilRewritten) {
@@ -234,7 +266,7 @@ TEST_F(InstallRun, CloseRequestedDuringARunEndsTheSetupWhenTheRunEnds) {
   } cases[] = {
       {{{writes_launcher(1000)}, 0}, 0},
       {{{writes_launcher(10)}, 5}, 5},
-      {{{nothing_yet}, 0}, 0},  // ended "ok: false, code 0": the code is still 0
+      {{{nothing_yet}, 0}, -4},  // code 0 but no launcher: a failure, never 0
   };
   for (const auto& c : cases) {
     FakePlatform platform;

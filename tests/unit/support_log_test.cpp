@@ -74,7 +74,7 @@ TEST(SupportLog, EachEndOfARunLeavesTheLinesThatExplainIt) {
          p.script_next_installer({{}, 0});
        },
        {"the launcher is missing after a successful exit: C:\\My Games\\Nyxol\\nyxol-launcher.exe",
-        "run failed with code 0"}},
+        "run failed with code -4"}},
       {"payload not writable",
        [](FakePlatform& p) { p.close_fails = true; },
        {"payload not written: The disk is full.", "run failed with code -1"}},

@@ -187,6 +187,38 @@ TEST_F(Win32BackendTest, CheckExitSaysRunningWhileTheChildRuns) {
   EXPECT_EQ((*child)->wait(), 4);
 }
 
+// The stand-in installer asks a question that a silent run still shows, as an NSIS message box
+// without a silent answer does: the setup sees its window and brings it to the front.
+TEST_F(Win32BackendTest, AQuestionOfASilentInstallerIsSeenAndBroughtToTheFront) {
+  handover::ScopedEnvironment environment(sandbox.path());
+  environment.set("NYXOL_INSTALLER_ASK", "1");
+  const std::string installer = native_path(NYXOL_STAND_IN_INSTALLER);
+  const fs::path folder = sandbox.path() / "Nyxol Launcher";
+  const std::string text = "/S /NODESKTOP /NOSTARTMENU /D=" + folder.string();
+  auto child = platform.spawn({installer, text, "\"" + installer + "\" " + text});
+  ASSERT_TRUE(child) << child.error().message;
+  // The question waits for its answer: looked for until it is there.
+  while (!(*child)->has_visible_window()) {
+    ASSERT_EQ((*child)->check_exit(), platform::ExitCheck::running()) << "ended without asking";
+    Sleep(20);
+  }
+  EXPECT_FALSE(fs::exists(folder / "nyxol-launcher.exe")) << "installed before the answer";
+  (*child)->bring_windows_to_front();
+  const HWND question = GetForegroundWindow();
+  ASSERT_NE(question, nullptr);
+  // In front: the installer's message box (the dialog class), not a window of this process.
+  DWORD owner = 0;
+  GetWindowThreadProcessId(question, &owner);
+  wchar_t window_class[64] = {};
+  GetClassNameW(question, window_class, 64);
+  EXPECT_NE(owner, GetCurrentProcessId());
+  EXPECT_EQ(std::wstring(window_class), L"#32770");
+  PostMessageW(question, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ((*child)->wait(), 0);
+  EXPECT_FALSE((*child)->has_visible_window());
+  EXPECT_TRUE(fs::exists(folder / "nyxol-launcher.exe"));
+}
+
 TEST_F(Win32BackendTest, AProgramThatCannotStartGivesTheSystemsTextAndItsPath) {
   const std::string missing = (sandbox.path() / "missing.exe").string();
   auto child = platform.spawn({missing, "/S", "\"" + missing + "\" /S"});

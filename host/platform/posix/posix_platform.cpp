@@ -19,6 +19,7 @@
 #include "platform/posix/private_folder.h"
 #include "platform/posix/process_list.h"
 #include "platform/posix/ui_language.h"
+#include "platform/posix/x11_windows.h"
 
 namespace nyxol::posix {
 namespace {
@@ -110,6 +111,8 @@ class PosixChild final : public platform::ChildProcess {
     if (!ended_.ended) ended_ = platform::ExitCheck::ended_with(wait_for_exit(pid_));
     return ended_.exit_code;
   }
+  bool has_visible_window() override { return !ended_.ended && !x11_windows_of(pid_).empty(); }
+  void bring_windows_to_front() override { x11_activate(x11_windows_of(pid_)); }
 
  private:
   pid_t pid_;

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "base/wide_text.h"
 #include "platform/detached_thread.h"
@@ -82,8 +83,37 @@ class Win32Child final : public platform::ChildProcess {
     if (WaitForSingleObject(process_, INFINITE) != WAIT_OBJECT_0) return std::nullopt;
     return exit_code();
   }
+  bool has_visible_window() override { return !visible_windows().empty(); }
+  void bring_windows_to_front() override {
+    for (HWND window : visible_windows()) {
+      // The setup is the foreground process while its window is; it passes that on.
+      AllowSetForegroundWindow(GetProcessId(process_));
+      ShowWindow(window, SW_SHOWNORMAL);
+      SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+      SetForegroundWindow(window);
+    }
+  }
 
  private:
+  // The visible top-level windows of the process, owned ones (a message box) among them.
+  std::vector<HWND> visible_windows() const {
+    struct Search {
+      DWORD process_id;
+      std::vector<HWND> found;
+    } search{GetProcessId(process_), {}};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+          auto* search = reinterpret_cast<Search*>(data);
+          DWORD owner = 0;
+          GetWindowThreadProcessId(window, &owner);
+          if (owner == search->process_id && IsWindowVisible(window)) {
+            search->found.push_back(window);
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  }
   std::optional<std::int32_t> exit_code() {
     DWORD code = 0;
     if (!GetExitCodeProcess(process_, &code)) return std::nullopt;

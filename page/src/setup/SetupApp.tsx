@@ -42,16 +42,21 @@ export function SetupApp({ info }: SetupAppProps) {
   const [behindWanted, setBehindWanted] = useState(!introFirst);
   const parts = useLaterParts();
   const later = behindWanted ? parts : undefined;
+  // The later parts that could not be loaded, even on the second try: thrown in the render, so
+  // the page's boundary shows the failure card.
+  const [loadFailure, setLoadFailure] = useState<{ error: unknown } | null>(null);
+  if (loadFailure) throw loadFailure.error;
   useEffect(() => {
+    const failed = (error: unknown) => setLoadFailure({ error });
     if (!introFirst) {
-      void loadLaterParts();
+      loadLaterParts().catch(failed);
       return;
     }
     let live = true;
     const cancel = afterPaint(() => {
-      void loadLaterParts().then(() => {
+      loadLaterParts().then(() => {
         if (live) startTransition(() => setBehindWanted(true));
-      });
+      }, failed);
     });
     return () => {
       live = false;

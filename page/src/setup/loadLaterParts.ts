@@ -6,13 +6,20 @@ let loaded: LaterParts | undefined;
 let loading: Promise<LaterParts> | undefined;
 const listeners = new Set<() => void>();
 
-/** Starts loading the later parts (once) and settles when they are there. */
+const importLaterParts = () => import('./laterParts');
+
+/**
+ * Starts loading the later parts (once) and settles when they are there. A load that fails is
+ * tried once more; a second failure rejects, and the page counts as failed.
+ */
 export function loadLaterParts(): Promise<LaterParts> {
-  loading ??= import('./laterParts').then((parts) => {
-    loaded = parts;
-    for (const listener of listeners) listener();
-    return parts;
-  });
+  loading ??= importLaterParts()
+    .catch(importLaterParts)
+    .then((parts) => {
+      loaded = parts;
+      for (const listener of listeners) listener();
+      return parts;
+    });
   return loading;
 }
 

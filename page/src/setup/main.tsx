@@ -1,7 +1,8 @@
 import '../styles/index.css';
 import { StrictMode } from 'react';
-import { createRoot } from 'react-dom/client';
 import { setupBridge } from './bridge/setupBridge';
+import { ErrorBoundary } from './failure/ErrorBoundary';
+import { FailureScreen, renderPage, setPageLanguage, showPageFailure, watchGlobalFailures } from './failure/pageRoot';
 import { opensOnIntro } from './flow/opening';
 import { initTranslations } from './i18n/translations';
 import { loadLaterParts } from './loadLaterParts';
@@ -9,28 +10,29 @@ import { SetupApp } from './SetupApp';
 import { markStart } from './startMarks';
 
 markStart('script');
+watchGlobalFailures();
 
-// A failure before mounting leaves the window on the dark background the document paints itself;
-// the host shows it after its own timeout and the user can still close it.
+// A failure before mounting shows the failure card: the window never stays blank.
 async function start() {
   let info;
   try {
     info = await setupBridge.info();
+    setPageLanguage(info.language);
     markStart('facts');
     // Unless the intro is the first frame, the screen it shows comes with the later parts: they
     // load beside the texts.
     await Promise.all([initTranslations(info.language), opensOnIntro(info) ? undefined : loadLaterParts()]);
     markStart('texts');
-  } catch {
+  } catch (error) {
+    showPageFailure(error, 'start');
     return;
   }
 
-  const mount = document.getElementById('root');
-  if (!mount) throw new Error('#root is missing from setup.html');
-
-  createRoot(mount).render(
+  renderPage(
     <StrictMode>
-      <SetupApp info={info} />
+      <ErrorBoundary where="page" fallback={<FailureScreen />}>
+        <SetupApp info={info} />
+      </ErrorBoundary>
     </StrictMode>,
   );
 }

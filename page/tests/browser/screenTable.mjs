@@ -12,11 +12,21 @@ export const windows = {
 export const older = { existing: { version: '0.2.0', dir: 'C:\\x' } };
 const copying = { phase: 'copying', progress: 0.42 };
 
+/** Refuses the later parts' script every time it is asked for. */
+const failLaterParts = (page) => page.route('**/assets/laterParts-*', (route) => route.abort());
+const failureShown = (page) => page.locator('.page-failure').waitFor();
 const primary = (page) => page.locator('.setup__card .qo-btn--primary').click();
 /** The run's own screen is up, in any language: only a run that shows can end (the flow drops an earlier run's end). */
 const runShowing = (page) => page.getByRole('progressbar').first().waitFor();
 export const progress = (page, event = copying) => emit(page, 'setup://progress', event);
 export const finish = (page, ok) => emit(page, 'setup://finished', { ok, code: ok ? 0 : 2, dir: 'C:\\x' });
+
+/** An update's run started from the form, on screen at this event (at 42%). */
+const runShownAt = (event) => async (page) => {
+  await primary(page);
+  await progress(page, event);
+  await page.getByText('42%').waitFor();
+};
 
 /** The fresh run reaches done with the tour closed; the launch choice is set on the form first. */
 async function doneFresh(page, launchAfter) {
@@ -29,7 +39,8 @@ async function doneFresh(page, launchAfter) {
 }
 
 /**
- * name → { facts (patch of hostFacts), window, reach(page) (from the loaded page to the screen),
+ * name → { facts (patch of hostFacts), window, route(page) (before the page loads), reach(page) (from
+ * the loaded page to the screen),
  * heading (the screen's heading after `reach`, when the last step changed the screen) }.
  * Headings are in English: the accessibility checks run the page in English.
  */
@@ -56,11 +67,7 @@ export const screens = {
     facts: older,
     window: windows.earlier,
     heading: 'Updating NyxolLauncher',
-    reach: async (page) => {
-      await primary(page);
-      await progress(page);
-      await page.getByText('42%').waitFor();
-    },
+    reach: runShownAt(copying),
   },
   'installing-after-tour': {
     facts: {},
@@ -96,6 +103,16 @@ export const screens = {
       await finish(page, false);
       await page.locator('.setup__card .qo-btn--primary').click();
     },
+  },
+  // A page whose second script never loads: the failure card in place of the screens.
+  'page-failure': { facts: {}, window: windows.fresh, route: failLaterParts, reach: failureShown, heading: 'Part of this window stopped working' },
+  'page-failure-update': { facts: { mode: 'update', ...older }, window: windows.update, route: failLaterParts, reach: failureShown },
+  // A question of the silent installer: its window is in front, the run's card says so.
+  'installing-asking': {
+    facts: older,
+    window: windows.earlier,
+    heading: 'Updating NyxolLauncher',
+    reach: runShownAt({ phase: 'asking', progress: 0.42 }),
   },
   'update-running': { facts: { mode: 'update', ...older }, window: windows.update, reach: (page) => progress(page) },
   'update-done': { facts: { mode: 'update', ...older, finished: { ok: true, code: 0, dir: 'C:\\x' } }, window: windows.update },

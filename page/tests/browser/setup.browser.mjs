@@ -182,6 +182,37 @@ export default ({ describe, it }) => {
     });
   });
 
+  describe('the update card at 200% zoom (460 × 220 as 230 × 110 page pixels)', () => {
+    for (const language of ['uz', 'ru', 'en']) {
+      it(`shows a failed update's whole hint at once in ${language}, and Close when scrolled to`, async ({ open }) => {
+        const failedUpdate = {
+          ...facts(language),
+          mode: 'update',
+          existing: { version: '0.2.0', dir: 'C:\\x' },
+          finished: { ok: false, code: -4, dir: 'C:\\x' },
+        };
+        const { page } = await open('/setup.html', {
+          init: fakeShell,
+          initArg: failedUpdate,
+          hash: '#/update',
+          viewport: { width: 230, height: 110 },
+        });
+        const hint = page.locator('.setup-update__hint');
+        await hint.waitFor();
+        const inside = (selector) =>
+          page.evaluate((selector) => {
+            const card = document.querySelector('.setup-update').getBoundingClientRect();
+            const box = document.querySelector(selector).getBoundingClientRect();
+            return box.top >= card.top && box.bottom <= card.bottom;
+          }, selector);
+        assert.match(await hint.textContent(), /-4/);
+        assert.ok(await inside('.setup-update__hint'), 'the hint is cut off');
+        await page.getByRole('button').scrollIntoViewIfNeeded();
+        assert.ok(await inside('.setup-update button'), 'Close cannot be reached');
+      });
+    }
+  });
+
   describe('host client in the page', () => {
     it('starts in the host language, signals ready once and sends the caption commands', async ({ open }) => {
       // An update in place opens on the form, with no intro over the caption.
@@ -202,13 +233,49 @@ export default ({ describe, it }) => {
       assert.deepEqual(errors, []);
     });
 
-    it('mounts nothing and stays dark when the host refuses the facts', async ({ open }) => {
+    it('shows the failure card when the host refuses the facts, tells the host and shows the window', async ({ open }) => {
       const { page } = await open('/setup.html', { init: fakeShell, initArg: null });
-      await page.waitForFunction(() => globalThis.__calls?.length > 0);
-      await page.waitForTimeout(300);
-      assert.equal(await page.locator('#root').innerHTML(), '');
-      assert.deepEqual(await page.evaluate(() => globalThis.__calls.map((call) => call.cmd)), ['setup_info']);
+      // Without the facts the card speaks the system's language, as the browser tells it.
+      await page.getByRole('alertdialog', { name: 'Part of this window stopped working' }).waitFor();
+      await page.waitForFunction(() => globalThis.__calls.some((call) => call.cmd === 'setup_ready'));
+      const calls = await page.evaluate(() => globalThis.__calls);
+      const failure = calls.find((call) => call.cmd === 'setup_page_failed');
+      assert.equal(failure?.args.message, 'start: no facts');
+      await page.getByRole('button', { name: 'Classic installer' }).click();
+      await page.getByRole('button', { name: 'Close' }).click();
+      const after = (await page.evaluate(() => globalThis.__calls)).map((call) => call.cmd);
+      assert.deepEqual(after.slice(-2), ['setup_fallback', 'setup_window']);
       assert.equal(await page.evaluate(() => getComputedStyle(document.body).backgroundColor), 'rgb(7, 9, 13)');
+    });
+
+    // The intro is the first frame of a fresh install; what it covers comes in the second script.
+    it('tries the later parts once more when their script fails to load', async ({ open }) => {
+      const { page } = await open('/setup.html', {
+        init: fakeShell,
+        initArg: facts('en'),
+        before: (page) => {
+          let refused = 0;
+          return page.route('**/assets/laterParts-*', (route) => (refused++ === 0 ? route.abort() : route.continue()));
+        },
+      });
+      await page.locator('.setup__titlebar').waitFor();
+      const commands = (await page.evaluate(() => globalThis.__calls)).map((call) => call.cmd);
+      assert.ok(!commands.includes('setup_page_failed'), commands.join());
+    });
+
+    it('shows the failure card, not an empty page, when the later parts fail twice', async ({ open }) => {
+      const { page } = await open('/setup.html', {
+        init: fakeShell,
+        initArg: facts('en'),
+        before: (page) => page.route('**/assets/laterParts-*', (route) => route.abort()),
+      });
+      await page.getByRole('alertdialog', { name: 'Part of this window stopped working' }).waitFor();
+      await page.getByRole('button', { name: 'Classic installer' }).waitFor();
+      const calls = await page.evaluate(() => globalThis.__calls);
+      const failure = calls.find((call) => call.cmd === 'setup_page_failed');
+      assert.match(failure?.args.message, /^page: TypeError: Failed to fetch dynamically imported module/);
+      assert.ok(calls.some((call) => call.cmd === 'setup_ready'));
+      assert.equal(await page.locator('.setup-intro, .setup__titlebar').count(), 0);
     });
   });
 };

@@ -66,6 +66,8 @@ class FakeChild : public platform::ChildProcess {
     return platform::ExitCheck::ended_with(script_.wait_fails ? std::nullopt
                                                               : std::optional(script_.exit_code));
   }
+  bool has_visible_window() override { return platform_.payload_window.load(); }
+  void bring_windows_to_front() override { ++platform_.windows_brought_forward; }
   std::optional<std::int32_t> wait() override {
     hold();
     while (next_poll_ < script_.polls.size()) script_.polls[next_poll_++](platform_);

@@ -84,6 +84,10 @@ class FakePlatform : public platform::Platform {
   std::optional<std::string> log_contents(const std::string& path) const;
 
   std::optional<std::string> spawn_error;
+  // Whether the running payload installer shows a window now (set from its scripted polls), and
+  // how often the core brought its windows to the front.
+  std::atomic<bool> payload_window{false};
+  std::atomic<int> windows_brought_forward{0};
   void script_next_installer(InstallerScript script);
   std::optional<std::string> launch_error;  // besides the missing-file error
 

@@ -30,6 +30,7 @@ describe('host client commands', () => {
     ['fallback', (b) => b.fallback(), 'setup_fallback', {}],
     ['window', (b) => b.window('minimize'), 'setup_window', { action: 'minimize' }],
     ['exit', (b) => b.exit(3), 'setup_exit', { code: 3 }],
+    ['pageFailed', (b) => b.pageFailed('TypeError: x', 'at Tour'), 'setup_page_failed', { message: 'TypeError: x', stack: 'at Tour' }],
   ])('%s sends %s with its named arguments and hands the answer back', async (_, call, cmd, args) => {
     const { shell } = fakeShell();
     const bridge = createHostClient(shell);

@@ -25,6 +25,7 @@ export function createHostClient(shell: SetupShell): SetupBridge {
     fallback: () => call('setup_fallback'),
     window: (action) => call('setup_window', { action }),
     exit: (code) => call('setup_exit', { code }),
+    pageFailed: (message, stack) => call('setup_page_failed', { message, stack }),
     onProgress: (handler) => subscribeEvent<ProgressEvent>(shell, progressChannel, handler),
     onFinished: (handler) => subscribeEvent<FinishedEvent>(shell, finishedChannel, handler),
   };

@@ -105,6 +105,7 @@ export function createPreviewClient(readHash: () => string): PreviewClient {
     fallback: done,
     window: done,
     exit: done,
+    pageFailed: done,
     onProgress: (handler) => progress.add(handler),
     onFinished: (handler) => finished.add(handler),
     simulateInstall,

@@ -59,6 +59,8 @@ export interface SetupBridge {
   fallback(): Promise<unknown>;
   window(action: WindowAction): Promise<unknown>;
   exit(code: number): Promise<unknown>;
+  /** Tells the host that the page failed, for its support log. */
+  pageFailed(message: string, stack: string): Promise<unknown>;
   onProgress(handler: (event: ProgressEvent) => void): Unsubscribe;
   onFinished(handler: (event: FinishedEvent) => void): Unsubscribe;
 }

@@ -1,7 +1,8 @@
 import { createHostClient } from './hostClient';
+import { createMissingShellClient } from './missingShellClient';
 import { createPreviewClient } from './previewClient';
 import type { SetupBridge } from './records';
-import { findShell } from './shellObject';
+import { findShell, servedBySetup } from './shellObject';
 
 export type * from './records';
 
@@ -11,8 +12,16 @@ const readHash = () => (typeof window === 'undefined' ? '' : window.location.has
 const preview = createPreviewClient(readHash);
 const shell = findShell();
 
-/** Chosen once, when the script loads: the host client inside the setup, else the preview. */
-export const setupBridge: SetupBridge = shell ? createHostClient(shell) : preview;
+/**
+ * Chosen once, when the script loads: the host client inside the setup, the preview in a plain
+ * browser. The setup's own page without the shell's object is broken: it gets a client that fails.
+ */
+export function chooseBridge(found: typeof shell, served: boolean): SetupBridge {
+  if (found) return createHostClient(found);
+  return served ? createMissingShellClient() : preview;
+}
+
+export const setupBridge: SetupBridge = chooseBridge(shell, servedBySetup());
 
 /**
  * Plays a preview installation run (only meaningful when `setupBridge.native` is false) and answers

@@ -17,3 +17,11 @@ export function findShell(): SetupShell | undefined {
   if (typeof window === 'undefined') return undefined;
   return window.__SETUP_SHELL__;
 }
+
+/** The scheme both shells serve the setup's page under (nyxol://setup/setup.html). */
+export const setupPageProtocol = 'nyxol:';
+
+/** Whether the page was served by the setup itself rather than opened in a plain browser. */
+export function servedBySetup(): boolean {
+  return typeof window !== 'undefined' && window.location.protocol === setupPageProtocol;
+}

@@ -138,6 +138,27 @@ describe('the form', () => {
     expect(host.bridge.freeSpace).not.toHaveBeenCalled();
   });
 
+  it('a pick answered after the run started leaves the run on screen and its folder as it was', async () => {
+    const answers: ((value: string | null) => void)[] = [];
+    const refusals: ((reason: unknown) => void)[] = [];
+    host.bridge.pickDir.mockImplementation(
+      () => new Promise((resolve, reject) => (answers.push(resolve), refusals.push(reject))),
+    );
+    renderFlow();
+    for (const answer of [() => answers[0]!('E:\\Other\\NyxolLauncher'), () => refusals[1]!('drive_root')]) {
+      await click('Change install folder');
+      await click('Install');
+      await act(async () => answer());
+      await settle();
+      expect(screen.queryByRole('button', { name: 'Install' })).toBeNull();
+      await host.finish({ ok: false, code: 2 });
+      await click('Try again');
+      expect(screen.getByTitle(freshInfo.defaultDir)).toBeInTheDocument();
+      expect(screen.queryByRole('alert')).toBeNull();
+    }
+    expect(host.bridge.freeSpace).not.toHaveBeenCalled();
+  });
+
   it('the classic installer link hands over', async () => {
     renderFlow();
     await click('Classic installer');
@@ -181,6 +202,17 @@ describe('the run', () => {
     expect(screen.getByRole('progressbar')).toHaveAttribute('data-state', 'indeterminate');
   });
 
+  it.each([
+    ['asking', 'The installer is asking something — answer in its window.'],
+    ['stalled', 'The installer is still working…'],
+  ])('says what the host sees of the installer: %s', async (phase, line) => {
+    renderFlow({ existing: { version: '0.2.0', dir: 'C:\\x' } });
+    await click('Update');
+    await host.progress({ phase, progress: 0.3 });
+    expect(screen.getByText(line)).toBeInTheDocument();
+    expect(screen.getByText('30%')).toBeInTheDocument();
+  });
+
   it('a fresh install opens the tour; a good finish launches only once the tour closes', async () => {
     const { onInstallingChange } = renderFlow();
     await click('Install');
@@ -200,7 +232,7 @@ describe('the run', () => {
     expect(host.bridge.window).toHaveBeenCalledWith('close');
   });
 
-  it('a failed launch from the tour closes it and leaves done with the hint, trying no more', async () => {
+  it('a failed launch from the tour closes it and leaves done with the hint and its buttons, trying no more', async () => {
     host.bridge.launch.mockRejectedValue('not installed');
     const log = vi.spyOn(console, 'error').mockImplementation(() => {});
     renderFlow();
@@ -209,8 +241,9 @@ describe('the run', () => {
     await click('Open the launcher');
     expect(log).toHaveBeenCalledWith('setup_launch failed', 'not installed');
     expect(screen.queryByRole('region', { name: 'A tour of the launcher' })).toBeNull();
-    expect(screen.getByText('Starting…')).toBeInTheDocument();
-    expect(document.querySelector('.qo-spinner')).not.toBeNull();
+    expect(screen.queryByText('Starting…')).toBeNull();
+    expect(document.querySelector('.qo-spinner')).toBeNull();
+    expect(button('Start')).toBeEnabled();
     expect(screen.getByRole('alert')).toHaveTextContent('The launcher did not open — Open it from the Start menu');
     await settle(5000);
     expect(host.bridge.launch).toHaveBeenCalledOnce();
@@ -237,15 +270,33 @@ describe('the run', () => {
     expect(host.bridge.window).toHaveBeenLastCalledWith('close');
   });
 
-  it('a failed automatic launch leaves done as it was', async () => {
+  it('a failed automatic launch shows the done card buttons with the reason, not "Starting…" for ever', async () => {
     host.bridge.launch.mockRejectedValue('not installed');
+    vi.spyOn(console, 'error').mockImplementation(() => {});
     renderFlow({ existing: { version: '0.2.0', dir: 'C:\\x' } });
     await click('Update');
     await host.finish({ ok: true, code: 0 });
     await settle(2000);
     expect(screen.getByText('NyxolLauncher updated to 0.5.0')).toBeInTheDocument();
-    expect(screen.queryByRole('alert')).toBeNull();
+    expect(screen.queryByText('Starting…')).toBeNull();
+    expect(document.querySelector('.qo-spinner')).toBeNull();
+    expect(screen.getByRole('alert')).toHaveTextContent('The launcher did not open');
     expect(host.bridge.window).not.toHaveBeenCalled();
+    host.bridge.launch.mockResolvedValue(null);
+    await click('Start');
+    expect(host.bridge.launch).toHaveBeenCalledTimes(2);
+    expect(host.bridge.window).toHaveBeenCalledWith('close');
+  });
+
+  it("the tour's own Open and then the tour's end start the launcher once", async () => {
+    renderFlow();
+    await click('Install');
+    await host.finish({ ok: true, code: 0 });
+    await click('Open the launcher');
+    expect(host.bridge.window).toHaveBeenCalledWith('close');
+    fireEvent.keyDown(window, { key: 'Escape' });
+    await settle(5000);
+    expect(host.bridge.launch).toHaveBeenCalledOnce();
   });
 
   it('a bad finish with the tour open shows failed; retry resets first and keeps the choices', async () => {

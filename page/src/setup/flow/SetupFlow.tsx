@@ -3,6 +3,8 @@ import { createPortal } from 'react-dom';
 import type { SetupInfo } from '../bridge/records';
 import { setupBridge } from '../bridge/setupBridge';
 import { switchLanguage } from '../i18n/translations';
+import { ErrorBoundary } from '../failure/ErrorBoundary';
+import { FailureCard } from '../failure/FailureCard';
 import { SetupIntro } from '../intro/SetupIntro';
 import { useLaterParts } from '../loadLaterParts';
 import { installKind, startingFolder } from './facts';
@@ -129,7 +131,12 @@ export function SetupFlow({ info, onInstallingChange, onCoveredChange, holdScree
 
   return (
     <>
-      {screen}
+      {/* A screen that fails shows the failure card in its place; the caption stays. */}
+      {screen ? (
+        <ErrorBoundary key={view} where={`screen ${view}`} fallback={<FailureCard language={form.language} />}>
+          {screen}
+        </ErrorBoundary>
+      ) : null}
       {/* The overlay covers the whole window: mounted on the body, no panel's backdrop filter or
           transform can turn it into a box the size of the card. */}
       {state.screen === 'intro'

@@ -56,15 +56,19 @@ export function UpdateView({ info }: { info: SetupInfo }) {
   return (
     <div className="setup-update" data-drag-region="">
       <div className="flex items-center gap-3" data-drag-region="">
-        <Logo size={2.25} aria-hidden="true" />
+        <Logo size={2.25} aria-hidden="true" className="setup-update__logo" />
         <div className="flex flex-col gap-1 min-w-0" data-drag-region="">
           <h1 className="text-sm font-semibold">{title}</h1>
-          <span className="text-xs text-ink-3 qo-tabular">{existing ? `${existing} → ${info.version}` : info.version}</span>
+          <span className="setup-update__versions text-xs text-ink-3 qo-tabular">
+            {existing ? `${existing} → ${info.version}` : info.version}
+          </span>
         </div>
       </div>
       {state === 'failed' ? (
-        <div className="flex items-center justify-between gap-3">
-          <p className="text-xs text-ink-2">{line}</p>
+        // The one text that says what went wrong: beside the button where there is room, above it
+        // (the card's whole width) where there is not.
+        <div className="setup-update__failed flex items-center justify-between gap-3">
+          <p className="setup-update__hint text-xs text-ink-2">{line}</p>
           <Button size="sm" onClick={() => void setupBridge.exit(finished!.code).catch(() => undefined)}>
             {t('setup.done.close')}
           </Button>

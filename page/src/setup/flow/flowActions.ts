@@ -1,5 +1,5 @@
 import type { SetupBridge } from '../bridge/records';
-import type { FlowEvent } from './flowState';
+import type { FlowEvent, Screen } from './flowState';
 import { installErrorKey, installOptions, pickedFolder, type FormChoices, type InstallKind } from './facts';
 
 /** The launcher has started: the window stays this long so the user sees it happen. */
@@ -11,6 +11,8 @@ export interface FlowActionsDeps {
   dispatch(event: FlowEvent): void;
   /** A text in the current language, fixed at the moment it is asked for. */
   text(key: string): string;
+  /** The screen shown now: an answer that arrives after the user moved on must not move them back. */
+  screen(): Screen;
   log?: (message: string, reason: unknown) => void;
 }
 
@@ -20,8 +22,23 @@ const ignore = () => undefined;
  * What the flow's buttons and events set going on the host. Every answer is awaited without
  * blocking anything, and every refusal is handled here: none escapes as an unhandled rejection.
  */
-export function createFlowActions({ bridge, kind, dispatch, text, log = console.error }: FlowActionsDeps) {
+export function createFlowActions({ bridge, kind, dispatch, text, screen, log = console.error }: FlowActionsDeps) {
   const closeWindow = () => bridge.window('close').then(ignore, ignore);
+  // One launcher per setup: the tour's own button and the end of the tour both ask for it.
+  let launching = false;
+  const launchOnce = async (): Promise<boolean | 'again'> => {
+    if (launching) return 'again';
+    launching = true;
+    try {
+      await bridge.launch();
+      return true;
+    } catch (reason) {
+      launching = false;
+      log('setup_launch failed', reason);
+      dispatch({ type: 'launchFailed', error: text('setup.errors.launchHint') });
+      return false;
+    }
+  };
 
   return {
     async install(choices: FormChoices): Promise<void> {
@@ -33,26 +50,18 @@ export function createFlowActions({ bridge, kind, dispatch, text, log = console.
       }
     },
 
-    /** After a finished run: start the launcher, then close the window once it had time to show. */
+    /**
+     * After a finished run: start the launcher, then close the window once it had time to show. A
+     * launch that fails shows the done card's buttons with the reason, as the button's own does.
+     */
     async autoLaunch(wait: (ms: number) => Promise<void>): Promise<void> {
-      try {
-        await bridge.launch();
-      } catch {
-        // The done screen stays as it is; the caption's close control remains.
-        return;
-      }
+      if ((await launchOnce()) !== true) return;
       await wait(AUTO_CLOSE_DELAY_MS);
       await closeWindow();
     },
 
     async launchAndClose(): Promise<void> {
-      try {
-        await bridge.launch();
-      } catch (reason) {
-        log('setup_launch failed', reason);
-        dispatch({ type: 'launchFailed', error: text('setup.errors.launchHint') });
-        return;
-      }
+      if ((await launchOnce()) === false) return;
       await closeWindow();
     },
 
@@ -73,9 +82,10 @@ export function createFlowActions({ bridge, kind, dispatch, text, log = console.
       try {
         answer = await bridge.pickDir(current);
       } catch (reason) {
-        dispatch({ type: 'installRefused', error: text(installErrorKey(reason)) });
+        if (screen() === 'welcome') dispatch({ type: 'installRefused', error: text(installErrorKey(reason)) });
         return;
       }
+      if (screen() !== 'welcome') return;
       const dir = pickedFolder(answer);
       if (dir === null) return;
       onFolder(dir);

@@ -80,7 +80,8 @@ export function flowStep(state: FlowState, event: FlowEvent): FlowStep {
       return { state: { ...state, tourOpen: false }, effects: launch ? ['autoLaunch'] : [] };
     }
     case 'launchFailed':
-      return only({ ...state, tourOpen: false, error: event.error });
+      // The done card then offers its buttons again, in place of "Starting…".
+      return only({ ...state, tourOpen: false, launchAfter: false, error: event.error });
     case 'retried':
       return only({ ...state, finished: null, screen: 'welcome' });
     case 'launchAfterChanged':

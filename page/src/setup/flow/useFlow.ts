@@ -31,7 +31,8 @@ export function useFlow(bridge: SetupBridge, kind: InstallKind, opening: FlowSta
   }, []);
 
   const actions = useMemo(
-    () => createFlowActions({ bridge, kind, dispatch, text: (key) => translate.current(key) }),
+    () =>
+      createFlowActions({ bridge, kind, dispatch, text: (key) => translate.current(key), screen: () => mirror.current.screen }),
     [bridge, kind, dispatch],
   );
   actionsRef.current = actions;

@@ -22,7 +22,7 @@ describe('text table', () => {
 
   it('holds every key the screens compose at run time', () => {
     const composed = [
-      ...['preparing', 'copying', 'finishing'].map((phase) => `setup.progress.${phase}`),
+      ...['preparing', 'copying', 'finishing', 'asking', 'stalled'].map((phase) => `setup.progress.${phase}`),
       ...['payload', 'busy', 'not_absolute', 'drive_root', 'bad_name', 'too_long', 'generic', 'launchHint'].map(
         (code) => `setup.errors.${code}`,
       ),

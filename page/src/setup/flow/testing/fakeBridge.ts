@@ -35,6 +35,7 @@ export function fakeHost() {
     fallback: answer(),
     window: answer(),
     exit: answer(),
+    pageFailed: answer(),
     onProgress(handler: (event: ProgressEvent) => void) {
       progress.add(handler);
       return () => void progress.delete(handler);

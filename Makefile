@@ -30,7 +30,7 @@ export SOURCE_DATE_EPOCH
 
 .PHONY: all bootstrap page linux windows tsan run test bench screens clean sign release \
         test-host test-tsan test-windows test-page test-browser test-e2e test-repro \
-        fuzz-build fuzz test-fuzz format format-check test-format test-layers
+        fuzz-build fuzz test-fuzz format format-check test-format test-layers record-page-trace
 
 all: linux
 
@@ -142,6 +142,12 @@ screens: page linux
 	cp build/screens/welcome-fresh-en.png docs/window-form.png
 	cp build/screens/installing-tour-en.png docs/window-tour.png
 	python3 tests/e2e/window_screens.py build/linux build/screens/window
+
+# The real page's traffic over the bridge in the real window, recorded again when the page changes:
+# the trace the Windows shell's replay test plays and the whole-system test holds the page to.
+record-page-trace: linux
+	cd tests/e2e && NYXOL_E2E_REAL_SETUP=$(CURDIR)/build/linux/NyxolLauncherSetup \
+	  python3 test_page_trace.py --record
 
 clean:
 	rm -rf build page/dist

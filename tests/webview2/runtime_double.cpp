@@ -1075,8 +1075,8 @@ void runtime_double_release() {
   on_double_thread([] {
     auto steps = std::exchange(world.held_steps, {});
     if (steps.empty()) return;
-    // The held event itself now, then the rest from the loop.
-    world.hold.clear();
+    // The held event itself now, then the rest from the loop, where a hold set meanwhile stops
+    // the same navigation again.
     auto [name, step] = std::move(steps.front());
     steps.erase(steps.begin());
     record("event " + name);

@@ -26,7 +26,8 @@ NYXOL_DOUBLE_API void runtime_double_complete_stalled(void);
 NYXOL_DOUBLE_API int runtime_double_document(void);
 // The next navigation stops before raising `event` (NavigationStarting, SourceChanged,
 // ContentLoading, HistoryChanged, DOMContentLoaded, NavigationCompleted), and logs
-// "held before <event>", until runtime_double_release().
+// "held before <event>", until runtime_double_release(); a hold set while held stops the same
+// navigation again at a later event.
 NYXOL_DOUBLE_API void runtime_double_hold(const char* event);
 NYXOL_DOUBLE_API void runtime_double_release(void);
 // The next load of a page fails with this COREWEBVIEW2_WEB_ERROR_STATUS, as the network's

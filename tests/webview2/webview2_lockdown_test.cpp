@@ -55,6 +55,7 @@ TEST_F(WebView2ShellTest, TheWebViewIsLockedDownAsFarAsItsRuntimeGoes) {
     SCOPED_TRACE(c.version);
     start_shell(c.version);
     ASSERT_TRUE(shell);
+    runtime.mark();  // another test may have used this version's double before
     int download = 0;
     run([&] { download = runtime.download(); });
 

@@ -57,7 +57,8 @@ gboolean WebKitGtkShell::on_call(WebKitUserContentManager*, JSCValue* message,
     pending->answer(reply_message(nullptr, Reply::rejection("malformed command message")));
     return TRUE;
   }
-  Result<Call> call = parse_call(GTextHandle(jsc_value_to_string(message)).get());
+  const GTextHandle text(jsc_value_to_string(message));
+  Result<Call> call = parse_call(text.get());
   if (!call) {
     pending->answer(reply_message(nullptr, Reply::rejection(call.error().message)));
     return TRUE;
@@ -66,13 +67,15 @@ gboolean WebKitGtkShell::on_call(WebKitUserContentManager*, JSCValue* message,
     pending->answer(reply_message(call->id, Reply::rejection("no commands are available")));
     return TRUE;
   }
+  shell->trace_.write("call", text.get());
   auto answered = std::make_shared<std::atomic<bool>>(false);
   shell->router_(call->command, call->args,
                  [shell, answered, raw = pending.release(), id = call->id](Reply answer) {
                    if (answered->exchange(true)) return;  // a second answer is dropped
                    std::string text = reply_message(id, answer);
-                   shell->on_main_thread([raw, text = std::move(text)] {
+                   shell->on_main_thread([shell, raw, text = std::move(text)] {
                      std::unique_ptr<PendingReply> owner(raw);
+                     shell->trace_.write("answer", text);
                      owner->answer(text);
                    });
                  });
@@ -97,6 +100,7 @@ void WebKitGtkShell::emit(std::string_view channel, std::string payload_json) {
 }
 
 void WebKitGtkShell::deliver_event(const std::string& message) {
+  trace_.write("event", message);
   GVariantDict arguments;
   g_variant_dict_init(&arguments, nullptr);
   g_variant_dict_insert(&arguments, "message", "s", message.c_str());

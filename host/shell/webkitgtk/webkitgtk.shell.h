@@ -5,6 +5,7 @@
 //   webkitgtk.lockdown.cpp the browser's own features turned off (menu, reload, zoom, ...)
 //   webkitgtk.scheme.cpp  the embedded page served from memory
 //   webkitgtk.bridge.cpp  the page-side object, command calls and events
+//   webkitgtk.trace.cpp   a record of the bridge's traffic, for tests that ask for one
 //   webkitgtk.picker.cpp  the folder picker
 //   webkitgtk.loader.cpp  opening WebKitGTK on demand, with webkitgtk.symbols.h and .stubs.cpp
 // Every GTK and WebKit call happens on the main thread.
@@ -22,6 +23,7 @@
 #include "shell/shell.h"
 #include "shell/webkitgtk/webkitgtk.gobject.h"
 #include "shell/webkitgtk/webkitgtk.main_thread.h"
+#include "shell/webkitgtk/webkitgtk.trace.h"
 
 namespace nyxol::shell::webkitgtk {
 
@@ -129,6 +131,8 @@ class WebKitGtkShell final : public Shell {
   std::vector<std::string> pending_events_;  // sent before the page was there
   // The last event of each channel, oldest first, for a page loaded again.
   std::vector<std::pair<std::string, std::string>> last_events_;
+
+  BridgeTrace trace_ = BridgeTrace::from_environment();
 
   MainThreadTasks main_thread_tasks_;
   GMainLoop* loop_ = nullptr;

@@ -83,6 +83,7 @@
   X(soup_message_headers_append)                                            \
   X(soup_message_headers_new)                                               \
   X(webkit_download_cancel)                                                 \
+  X(webkit_javascript_result_get_js_value)                                  \
   X(webkit_navigation_action_get_navigation_type)                           \
   X(webkit_navigation_action_get_request)                                   \
   X(webkit_navigation_policy_decision_get_navigation_action)                \

@@ -82,6 +82,7 @@ Result<WebKitWebView*> WebKitGtkShell::build_web_view(const WindowConfig& config
   if (!view) return Error{"the web view could not be created"};
   // Before the page loads: its script runs at the start of every document.
   install_bridge(content.get(), draws_backdrop_blur(view));
+  trace_.install(content.get());
 
   const GdkRGBA background{config.background.red / 255.0, config.background.green / 255.0,
                            config.background.blue / 255.0, config.background.alpha / 255.0};

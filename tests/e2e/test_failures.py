@@ -29,16 +29,15 @@ class FailuresTest(PageTest):
                                     is False).checkboxes()
         with self.step("the failed screen shows the installer's code"):
             self.click(setup, setup.screen(), "Install", role="push button")
-            failed = self.wait_for(setup, "the failed screen", lambda screen: (
-                screen.title() == "The install failed" and "Try again" in screen.buttons()),
-                timeout=60)
-            self.assertIn(f"The installer stopped with code {FAILING_CODE}.", failed.text())
+            failed = self.wait_for(setup, "the failed screen with the installer's code", lambda s: (
+                s.title() == "The install failed" and "Try again" in s.buttons()
+                and f"The installer stopped with code {FAILING_CODE}." in s.text()), timeout=60)
             self.screenshot("failed")
         with self.step("Try again returns to the form with the folder and the choices kept"):
             self.click(setup, failed, "Try again", role="push button")
-            form = self.wait_for_button(setup, "Install")
-            self.assertEqual(form.checkboxes(), choices)
-            self.assertEqual(self.home.install_dir in form.text(), folder_shown)
+            form = self.wait_for(setup, "the form with the choices and the folder kept", lambda s: (
+                s.buttons().get("Install") is True and s.checkboxes() == choices
+                and (self.home.install_dir in s.text()) == folder_shown))
             self.assertTrue(folder_shown, "the folder was never on the form")
         with self.step("the classic installer hides the window and opens the wizard"):
             self.click(setup, form, "Classic installer")

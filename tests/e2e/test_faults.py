@@ -264,8 +264,11 @@ class ReloadedPageTest(Faults, PageTest):
             self.screenshot("reloaded-during-a-run")
         with self.step("the run ends: its result, and nothing started unasked"):
             hold.release()
-            screen = self.wait_for_button(setup, "Ishga tushirish", timeout=60)
-            self.assertIn("NyxolLauncher o‘rnatildi", screen.headings())
+            # The whole result screen, its heading read too: a reading may catch the screen
+            # while its texts are still coming in.
+            self.wait_for(setup, "the result with its heading and its button", lambda screen: (
+                "NyxolLauncher o‘rnatildi" in screen.headings()
+                and screen.buttons().get("Ishga tushirish") is True), timeout=60)
             self.assertEqual(self.installation.launcher_starts(), [])
             self.assertTrue(os.path.isfile(self.installation.launcher()))
 
@@ -281,8 +284,8 @@ class ReloadedPageTest(Faults, PageTest):
             self.crash_web_process(setup)
             self.wait_for_log("page loaded again")
         with self.step("the reloaded page shows the result again"):
-            screen = self.wait_for_button(setup, "Qayta urinish")
-            self.assertIn("O‘rnatib bo‘lmadi", screen.headings())
+            screen = self.wait_for(setup, "the result with its heading and its button", lambda s: (
+                "O‘rnatib bo‘lmadi" in s.headings() and s.buttons().get("Qayta urinish") is True))
             self.assertNotIn("O‘rnatish", screen.buttons())
 
 

@@ -113,10 +113,10 @@ class ExistingInstallTest(PageTest):
                             self.assertEqual(self.installation.launcher_starts()[-1][1], folder)
                 else:
                     with self.step(f"{name}: the card shows the code, its button ends the setup"):
-                        card = self.wait_for(setup, "the card's failure", lambda screen: (
-                            "Yangilab bo‘lmadi" in screen.text()), timeout=60)
-                        self.assertIn(f"O‘rnatuvchi {FAILING_CODE} kodi bilan to‘xtadi.",
-                                      card.text())
+                        card = self.wait_for(setup, "the card's failure with the code", lambda s: (
+                            "Yangilab bo‘lmadi" in s.text() and
+                            f"O‘rnatuvchi {FAILING_CODE} kodi bilan to‘xtadi." in s.text()),
+                            timeout=60)
                         self.screenshot("update-card-failed")
                         self.click(setup, card, "Yopish", role="push button")
                         self.assertEqual(setup.wait(20), exit_code)

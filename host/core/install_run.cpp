@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/command_line.h"
+#include "core/install_dir_check.h"
 #include "core/paths.h"
 #include "core/payload_process.h"
 #include "core/registry_text.h"
@@ -90,6 +92,16 @@ void start_update_run(Context& context, const std::string& installer_args) {
   context.setup.running.exchange(true);
   std::optional<std::string> folder;
   if (context.setup.existing) folder = context.setup.existing->dir;
+  // A folder on the command line gets the check a typed folder gets; the text itself is passed on
+  // as it was given.
+  if (const auto named = installer_args_folder(installer_args)) {
+    if (const auto checked = validate_install_dir(context.platform.family(), *named); !checked) {
+      log_line(context.log, "the update's folder \"" + std::string(*named) + "\" is refused (" +
+                                checked.error().code + "); nothing started");
+      finish_run(context, folder, false, update_folder_refused_code);
+      return;
+    }
+  }
   start_install_run(context, installer_args, std::move(folder));
 }
 
@@ -112,7 +124,7 @@ void install_worker(Context context, const std::string& argument_text,
                             ", folder: " + folder.value_or("(none)"));
   emit_progress(context, "preparing", std::nullopt);
 
-  const auto payload_file = write_checked_payload(platform, context.payload);
+  auto payload_file = write_checked_payload(platform, context.payload);
   if (!payload_file) {
     log_line(context.log, not_ready_text(payload_file.error()));
     finish_run(context, folder, false,
@@ -121,7 +133,7 @@ void install_worker(Context context, const std::string& argument_text,
   }
 
   log_line(context.log,
-           "payload command line: " + payload_command_line(*payload_file, argument_text));
+           "payload command line: " + payload_command_line(payload_file->file, argument_text));
   const std::int64_t start_time = platform.precise_system_time();
   auto process = spawn_payload(platform, *payload_file, argument_text);
   if (!process) {

@@ -109,7 +109,7 @@ struct ProcessStart {
   // The full Windows command line: the quoted executable path, one blank, the argument text.
   std::string command_line;
   // The folder the child starts in; empty for the setup's own.
-  std::string working_folder;
+  std::string working_folder = {};
   // The program file, held since it was checked: the start goes through it, and a start that the
   // system refuses for a moment is tried again only while it is held. Without it, one attempt.
   const HeldFile* held = nullptr;

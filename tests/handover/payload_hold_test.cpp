@@ -11,6 +11,9 @@
 
 #ifdef _WIN32
 #include <aclapi.h>
+#include <sddl.h>
+
+#include "base/text.h"
 #else
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +30,16 @@ constexpr const char* probe_payload = NYXOL_PROBE_PAYLOAD;
 #ifdef _WIN32
 constexpr const char* file_writer = NYXOL_FILE_WRITER;
 constexpr const char* planted_dll = NYXOL_PLANTED_DLL;
+#endif
+
+#ifdef _WIN32
+std::string sid_text(PSID sid) {
+  wchar_t* text = nullptr;
+  if (!ConvertSidToStringSidW(sid, &text)) return "?";
+  const std::string narrow = nyxol::utf16_to_utf8(std::u16string(text, text + wcslen(text)));
+  LocalFree(text);
+  return narrow;
+}
 #endif
 
 class PayloadHold : public SandboxedSetupTest {
@@ -97,29 +110,39 @@ TEST_F(PayloadHold, EachUseGetsAFreshPrivateFolderWithAnUnpredictableName) {
     EXPECT_EQ(folder.filename().string().find(std::to_string(platform.current_process_id())),
               std::string::npos);
 #ifdef _WIN32
-    // One entry, the user's own, and nothing inherited from the temporary folder.
+    // Nobody but the user is let in: no entry grants anyone else any right, the system account
+    // aside, which Windows lets in everywhere (Wine keeps the list as the folder's mode and reads
+    // it back as entries for the system account, the user and, with no rights, the others).
     PACL dacl = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     ASSERT_EQ(GetNamedSecurityInfoW(win32::to_wide(written->folder).c_str(), SE_FILE_OBJECT,
                                     DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr,
                                     &descriptor),
               static_cast<DWORD>(ERROR_SUCCESS));
-    SECURITY_DESCRIPTOR_CONTROL control = 0;
-    DWORD revision = 0;
-    ASSERT_TRUE(GetSecurityDescriptorControl(descriptor, &control, &revision));
-    EXPECT_TRUE(control & SE_DACL_PROTECTED);
-    ASSERT_TRUE(dacl);
-    ASSERT_EQ(dacl->AceCount, 1);
-    ACCESS_ALLOWED_ACE* ace = nullptr;
-    ASSERT_TRUE(GetAce(dacl, 0, reinterpret_cast<void**>(&ace)));
-    EXPECT_EQ(ace->Header.AceType, ACCESS_ALLOWED_ACE_TYPE);
+    ASSERT_TRUE(dacl) << "no access list: everyone is let in";
     HANDLE token = nullptr;
     ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
-    BYTE user[SECURITY_MAX_SID_SIZE + sizeof(TOKEN_USER)];
+    alignas(TOKEN_USER) BYTE user[SECURITY_MAX_SID_SIZE + sizeof(TOKEN_USER)];
     DWORD size = 0;
     ASSERT_TRUE(GetTokenInformation(token, TokenUser, user, sizeof user, &size));
     CloseHandle(token);
-    EXPECT_TRUE(EqualSid(&ace->SidStart, reinterpret_cast<TOKEN_USER*>(user)->User.Sid));
+    const PSID own = reinterpret_cast<TOKEN_USER*>(user)->User.Sid;
+    bool user_has_all = false;
+    for (DWORD i = 0; i < dacl->AceCount; ++i) {
+      ACCESS_ALLOWED_ACE* ace = nullptr;
+      ASSERT_TRUE(GetAce(dacl, i, reinterpret_cast<void**>(&ace)));
+      if (ace->Header.AceType != ACCESS_ALLOWED_ACE_TYPE) continue;
+      const bool users = EqualSid(&ace->SidStart, own);
+      if (sid_text(&ace->SidStart) == "S-1-5-18") continue;
+      if (users) user_has_all = (ace->Mask & FILE_ALL_ACCESS) == FILE_ALL_ACCESS;
+      constexpr ACCESS_MASK any_use = FILE_READ_DATA | FILE_WRITE_DATA | FILE_APPEND_DATA |
+                                      FILE_EXECUTE | FILE_DELETE_CHILD | DELETE | WRITE_DAC |
+                                      WRITE_OWNER;
+      EXPECT_TRUE(users || (ace->Mask & any_use) == 0)
+          << "entry " << i << " lets " << sid_text(&ace->SidStart) << " in with rights " << std::hex
+          << ace->Mask << "; the user is " << sid_text(own);
+    }
+    EXPECT_TRUE(user_has_all);
     LocalFree(descriptor);
 #else
     struct stat st {};

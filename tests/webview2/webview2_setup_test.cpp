@@ -144,7 +144,8 @@ TEST_F(WebView2SetupTest, ASecondSetupBringsTheFirstOnesWindowToTheFrontAndEnds)
   environment.set("NYXOL_RUNTIME_DOUBLE_SCRIPT",
                   "post {\"id\":1,\"cmd\":\"setup_ready\",\"args\":{}}\n");
   const fs::path hold = sandbox / "release-payload";
-  const std::string first_tail = "/UPDATE /HOLD=" + native_path(hold.string()) + " /EXIT=4";
+  // An update run that succeeds ends its setup by itself once its payload is let go.
+  const std::string first_tail = "/UPDATE /HOLD=" + native_path(hold.string());
   auto first = start(first_tail);
   ASSERT_TRUE(first);
   struct Release {
@@ -168,11 +169,12 @@ TEST_F(WebView2SetupTest, ASecondSetupBringsTheFirstOnesWindowToTheFrontAndEnds)
   EXPECT_NE(support_log().find("its window is brought to the front"), std::string::npos)
       << support_log();
   EXPECT_EQ(GetForegroundWindow(), window);
-  EXPECT_EQ(handover::read_record(record_file())["arguments"], first_tail) << "the second ran";
+  EXPECT_EQ(handover::read_record(record_file())["arguments"], "/S " + first_tail)
+      << "the second ran";
   DestroyWindow(other);
 
   std::ofstream(hold) << "go";
-  EXPECT_EQ(first->wait(), 4);
+  EXPECT_EQ(first->wait(), 0);
 }
 
 // The crash policy of window mode (app/content_crash.h) through the Windows shell: a first

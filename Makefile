@@ -12,8 +12,9 @@ PAYLOAD ?=
 LAUNCHER_SIZE ?=
 LINUX_PAYLOAD ?=
 LINUX_LAUNCHER_SIZE ?=
-WINDOWS_PAYLOAD := -DNYXOL_PAYLOAD=$(if $(PAYLOAD),$(abspath $(PAYLOAD))) -DNYXOL_EXPECTED_LAUNCHER_SIZE=$(LAUNCHER_SIZE)
-LINUX_PAYLOAD_FLAGS := -DNYXOL_PAYLOAD=$(if $(LINUX_PAYLOAD),$(abspath $(LINUX_PAYLOAD))) -DNYXOL_EXPECTED_LAUNCHER_SIZE=$(LINUX_LAUNCHER_SIZE)
+# A path may hold blanks: it is made absolute by the shell and passed on as one quoted word.
+WINDOWS_PAYLOAD := "-DNYXOL_PAYLOAD=$(if $(PAYLOAD),$(shell realpath -m -- '$(PAYLOAD)'))" -DNYXOL_EXPECTED_LAUNCHER_SIZE=$(LAUNCHER_SIZE)
+LINUX_PAYLOAD_FLAGS := "-DNYXOL_PAYLOAD=$(if $(LINUX_PAYLOAD),$(shell realpath -m -- '$(LINUX_PAYLOAD)'))" -DNYXOL_EXPECTED_LAUNCHER_SIZE=$(LINUX_LAUNCHER_SIZE)
 
 # Signing the Windows setup (tools/sign.sh says how): a certificate and a key file, or a PKCS#11
 # token; a timestamp server when one is given.
@@ -53,10 +54,15 @@ windows: page
 sign: windows
 	bash tools/sign.sh build/windows/NyxolLauncherSetup.exe
 
-# The files to publish, in build/release/: the setup (signed when SIGN_* are given), SHA256SUMS and
-# a bill of materials.
+# The files to publish, in build/release/: the setup (stripped; signed when SIGN_* are given),
+# SHA256SUMS and a bill of materials; its debug information in build/release-symbols/. It needs
+# PAYLOAD: the stand-in is released only when asked for by name, STAND_IN=yes, into
+# build/release-stand-in/. A tree with uncommitted changes is refused unless ALLOW_DIRTY=yes.
+STAND_IN ?=
+ALLOW_DIRTY ?=
 release: windows
-	python3 tools/release.py build/windows build/release
+	python3 tools/release.py $(if $(STAND_IN),--stand-in) $(if $(ALLOW_DIRTY),--allow-dirty) \
+	  build/windows build/release$(if $(STAND_IN),-stand-in)
 
 tsan: bootstrap
 	cmake --preset tsan $(CMAKE_WERROR) >/dev/null
@@ -126,7 +132,7 @@ test-fuzz: fuzz-build
 # The commit built again in another folder: its page and both executables must come out
 # byte-identical to those of build/ (tests/repro/compare-builds.sh).
 test-repro: linux windows
-	WINDOWS_PAYLOAD_FLAGS="$(WINDOWS_PAYLOAD)" LINUX_PAYLOAD_FLAGS="$(LINUX_PAYLOAD_FLAGS)" \
+	WINDOWS_PAYLOAD_FLAGS='$(WINDOWS_PAYLOAD)' LINUX_PAYLOAD_FLAGS='$(LINUX_PAYLOAD_FLAGS)' \
 	  bash tests/repro/compare-builds.sh
 
 # The setup beside its references, one table; BENCH_ARGS="--rounds 3 --only startup" for a quick look.

@@ -1,5 +1,6 @@
 # cmake -DPAYLOAD=<file> -DKIND=<nsis|elf|any> -DOUT_DIR=<folder> [-DSEVEN_ZIP=<7zz>]
 #       [-DLAUNCHER=<name>] [-DLAUNCHER_SIZE=<bytes>] [-DLAUNCHER_SIZE_FILE=<file>]
+#       [-DBYTES=<file>] [-DOSSLSIGNCODE=<osslsigncode>] [-DSIGNATURE_CA=<certificates>]
 #       -P read_payload_facts.cmake
 #
 # Checks the payload installer the setup is about to carry and writes what the setup needs to know
@@ -7,12 +8,20 @@
 #   launcher_size.txt  the byte size of the launcher it installs (decimal, no line end)
 #   sha256.txt         its SHA-256 (64 lower-case hex digits), checked again before every start
 #   facts.txt          "name size sha256" on one line, for the release's bill of materials
+#   payload.bin        the bytes the setup embeds: a copy of BYTES (PAYLOAD unless given), whose
+#                      SHA-256 must be the one recorded unless BYTES is another file on purpose
+#   signer.txt         the subject of the Authenticode signer, empty for an unsigned installer
+#   key.txt            what the facts were read from: the payload's SHA-256 and the options
+# Everything is keyed on the content: the check runs again when the bytes or the options differ
+# from key.txt, whatever the file's time, and not at all otherwise.
 #
 # KIND nsis: the file must be a 64-bit Windows executable, an NSIS installer whose archive tests
 # clean (7-Zip), holding exactly one non-empty LAUNCHER; its size is read from the archive.
 # KIND elf: a Linux executable; the launcher size comes from LAUNCHER_SIZE_FILE or LAUNCHER_SIZE.
 # KIND any: no check of its form (test payloads); the size as for elf, else 0.
 # LAUNCHER_SIZE, when given with an NSIS payload, is a cross-check that must agree.
+# An NSIS payload that carries an Authenticode signature must verify (osslsigncode, against the
+# system's certificates or SIGNATURE_CA); a signature that does not refuses the build.
 # Every refusal stops the build with what is wrong and how to put it right.
 
 function(refuse problem fix)
@@ -60,6 +69,37 @@ function(check_windows_x64)
     math(EXPR machine "${machine}" OUTPUT_FORMAT HEXADECIMAL)
     refuse("is a Windows executable for machine ${machine}, not for 64-bit x86 (0x8664)" "${fix}")
   endif()
+endfunction()
+
+# The signer's subject of a verified Authenticode signature, empty for an unsigned file.
+function(check_signature out)
+  if(NOT OSSLSIGNCODE)
+    find_program(OSSLSIGNCODE osslsigncode)
+  endif()
+  if(NOT OSSLSIGNCODE)
+    message(FATAL_ERROR "osslsigncode (Debian package osslsigncode) is needed to verify the payload installer's signature; `make bootstrap` installs it")
+  endif()
+  set(ca_arguments "")
+  if(SIGNATURE_CA)
+    set(ca_arguments -CAfile "${SIGNATURE_CA}")
+  endif()
+  execute_process(COMMAND "${OSSLSIGNCODE}" verify ${ca_arguments} -in "${PAYLOAD}"
+                  OUTPUT_VARIABLE verify_output ERROR_VARIABLE verify_errors
+                  RESULT_VARIABLE verified)
+  set(said "${verify_output}\n${verify_errors}")
+  if(said MATCHES "No signature found")
+    set(${out} "" PARENT_SCOPE)
+    return()
+  endif()
+  if(NOT verified EQUAL 0 OR NOT verify_output MATCHES "Signature verification: ok")
+    string(REGEX MATCHALL "[^\n]*(error|mismatch|MISMATCH|Failed|failed)[^\n]*" reasons "${said}")
+    list(REMOVE_DUPLICATES reasons)
+    list(JOIN reasons "; " reasons)
+    refuse("its Authenticode signature does not verify (osslsigncode: ${reasons})"
+           "The installer was changed after it was signed, or its signer is not trusted here: take the file as its maker published it (NYXOL_PAYLOAD_CA names the signer's root for a private one).")
+  endif()
+  string(REGEX MATCH "Signer #0:[ \t\r\n]*Subject: ([^\r\n]*)" subject "${verify_output}")
+  set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
 endfunction()
 
 # The launcher's size from the NSIS archive, after its type and integrity are checked.
@@ -114,6 +154,13 @@ function(read_nsis_launcher_size out)
   if(count EQUAL 0)
     refuse("holds no ${LAUNCHER}"
            "The setup measures and starts ${LAUNCHER} in the install folder: the installer must pack it under that name.")
+  elseif(count EQUAL 1)
+    # 7-Zip names a file of the install folder itself by its bare name; any other folder shows.
+    string(TOLOWER "${paths}" path_lower)
+    if(NOT path_lower STREQUAL wanted)
+      refuse("holds its ${LAUNCHER} at ${paths}, not at $INSTDIR\\${LAUNCHER}"
+             "The setup watches and starts $INSTDIR\\${LAUNCHER} alone: the installer must pack the launcher there.")
+    endif()
   elseif(count GREATER 1)
     list(JOIN paths ", " listed)
     refuse("holds ${count} files named ${LAUNCHER} (${listed})"
@@ -145,6 +192,36 @@ endif()
 if(NOT EXISTS "${PAYLOAD}" OR IS_DIRECTORY "${PAYLOAD}")
   refuse("no such file" "Give NYXOL_PAYLOAD (make's PAYLOAD) the full path of the installer.")
 endif()
+if(NOT BYTES)
+  set(BYTES "${PAYLOAD}")
+endif()
+if(NOT EXISTS "${BYTES}" OR IS_DIRECTORY "${BYTES}")
+  refuse("the bytes to embed, ${BYTES}, are no file" "Build the payload again.")
+endif()
+file(SHA256 "${PAYLOAD}" key_sha256)
+file(SHA256 "${BYTES}" bytes_sha256)
+set(key "${key_sha256} ${bytes_sha256} ${KIND} ${LAUNCHER} ${LAUNCHER_SIZE} ${SIGNATURE_CA}")
+if(LAUNCHER_SIZE_FILE AND EXISTS "${LAUNCHER_SIZE_FILE}")
+  file(SHA256 "${LAUNCHER_SIZE_FILE}" size_file_sha256)
+  string(APPEND key " ${size_file_sha256}")
+endif()
+set(outputs launcher_size.txt sha256.txt facts.txt signer.txt payload.bin key.txt)
+set(signer "")
+set(up_to_date TRUE)
+foreach(output IN LISTS outputs)
+  if(NOT EXISTS "${OUT_DIR}/${output}")
+    set(up_to_date FALSE)
+  endif()
+endforeach()
+if(up_to_date)
+  file(READ "${OUT_DIR}/key.txt" previous_key)
+  if(previous_key STREQUAL key)
+    return()
+  endif()
+endif()
+# A new key: nothing of the old facts may survive a refusal below.
+file(REMOVE "${OUT_DIR}/key.txt")
+
 file(SIZE "${PAYLOAD}" payload_size)
 if(payload_size EQUAL 0)
   refuse("is empty" "Download or build the installer again.")
@@ -156,6 +233,7 @@ endif()
 
 if(KIND STREQUAL "nsis")
   check_windows_x64()
+  check_signature(signer)
   read_nsis_launcher_size(launcher_size)
   if(LAUNCHER_SIZE AND NOT LAUNCHER_SIZE EQUAL launcher_size)
     refuse("its ${LAUNCHER} is ${launcher_size} bytes, not ${LAUNCHER_SIZE} as given by hand"
@@ -182,9 +260,24 @@ else()
   endif()
 endif()
 
-file(SHA256 "${PAYLOAD}" sha256)
+set(sha256 "${key_sha256}")
 get_filename_component(payload_name "${PAYLOAD}" NAME)
 file(MAKE_DIRECTORY "${OUT_DIR}")
+file(COPY_FILE "${BYTES}" "${OUT_DIR}/payload.bin" ONLY_IF_DIFFERENT)
+# The copy is what is embedded: its digest must be the one recorded, or the setup would carry
+# other bytes than it checks against (a file replaced while the build read it).
+file(SHA256 "${OUT_DIR}/payload.bin" embedded_sha256)
+if(BYTES STREQUAL PAYLOAD AND NOT embedded_sha256 STREQUAL sha256)
+  file(REMOVE "${OUT_DIR}/payload.bin")
+  refuse("changed while the build read it (SHA-256 ${sha256}, then ${embedded_sha256})"
+         "Build again once the file stays as it is.")
+endif()
+if(NOT embedded_sha256 STREQUAL bytes_sha256)
+  file(REMOVE "${OUT_DIR}/payload.bin")
+  refuse("its bytes to embed, ${BYTES}, changed while the build read them" "Build again.")
+endif()
 write_if_changed("${OUT_DIR}/launcher_size.txt" "${launcher_size}")
 write_if_changed("${OUT_DIR}/sha256.txt" "${sha256}")
 write_if_changed("${OUT_DIR}/facts.txt" "${payload_name} ${payload_size} ${sha256}\n")
+write_if_changed("${OUT_DIR}/signer.txt" "${signer}")
+file(WRITE "${OUT_DIR}/key.txt" "${key}")

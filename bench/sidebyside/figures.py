@@ -216,9 +216,10 @@ def executable_sizes(programs):
     linux = setup - parts.get("payload", 0)
     windows_row = row("Windows executable without payload", "KiB", None, {"median": _kib(linux)},
                       kind="difference", goal="report",
-                      note="reference: the Linux build, stripped, without payload")
+                      note="the setup as the release ships it; reference: the Linux build, "
+                           "stripped, without payload")
     if os.path.isfile(programs.windows_setup) and os.path.isfile(programs.windows_payload):
-        windows = (sizes.stripped_size(programs.windows_setup, "x86_64-w64-mingw32-strip")
+        windows = (sizes.shipped_windows_size(programs.windows_setup)
                    - os.path.getsize(programs.windows_payload))
         windows_row["setup"] = {"median": _kib(windows)}
         windows_row["difference"] = _kib(windows - linux)

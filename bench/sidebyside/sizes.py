@@ -3,6 +3,7 @@ comes from, read from the linker's map."""
 import os
 import re
 import subprocess
+import sys
 import tempfile
 
 # Output sections whose contents are stored in the file (uninitialized data and debug
@@ -60,6 +61,16 @@ def split_link_map(text):
         part = component_of(found.group(4))
         sizes[part] = sizes.get(part, 0) + size
     return sizes
+
+
+def shipped_windows_size(setup):
+    """The Windows setup's size as the release ships it: stripped by the release's own step."""
+    sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools"))
+    import release  # noqa: E402 (the one place the release's strip is written)
+    with tempfile.TemporaryDirectory() as folder:
+        shipped = os.path.join(folder, "shipped.exe")
+        release.strip_for_release(setup, shipped, os.path.join(folder, "setup.debug"))
+        return os.path.getsize(shipped)
 
 
 def stripped_size(path, strip="strip"):

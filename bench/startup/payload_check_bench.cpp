@@ -51,12 +51,12 @@ bool measure(nyxol::platform::Platform& platform, const char* label,
   std::vector<double> writes, on_disk, checks;
   for (int i = 0; i < rounds; ++i) {
     auto start = Clock::now();
-    const auto file = nyxol::core::write_payload(platform, payload);
+    auto file = nyxol::core::write_payload(platform, payload);
     writes.push_back(micros_since(start));
     if (!file) return false;
-    on_disk.push_back(writes.back() + flush_micros(*file));
+    on_disk.push_back(writes.back() + flush_micros(file->file));
     start = Clock::now();
-    const auto checked = nyxol::core::check_payload_file(platform, *file, payload.sha256);
+    const auto checked = nyxol::core::check_payload_file(platform, file->file, payload.sha256);
     checks.push_back(micros_since(start));
     nyxol::core::remove_payload(platform, *file);
     if (!checked) return false;

@@ -8,7 +8,9 @@
 #include "assets/payload/embedded_payload.h"
 #include "core/command_line.h"
 #include "core/exit_status.h"
+#include "core/one_setup.h"
 #include "core/payload_process.h"
+#include "core/stale_payloads.h"
 #include "core/support_log.h"
 
 #ifdef _WIN32
@@ -74,6 +76,21 @@ int main() {
 #ifdef _WIN32
   if (!library_search) log.write(library_search.error().message);
 #endif
+  if (platform.temp_folder_is_machines())
+    log.write("no temporary folder for the user; the machine's is used: " + platform.temp_folder());
+
+  // One setup of the user at a time; the one that goes on clears what killed ones left behind.
+  switch (nyxol::core::take_turn(platform, switches.silent, &log)) {
+    case nyxol::core::Turn::ours: break;
+    case nyxol::core::Turn::shown_other: log.write("setup exit code 0"); return 0;
+    case nyxol::core::Turn::gave_up: {
+      const int code =
+          nyxol::core::process_exit_status(platform.family(), nyxol::core::another_setup_code);
+      log.write("setup exit code " + std::to_string(code));
+      return code;
+    }
+  }
+  nyxol::core::remove_stale_payload_folders(platform, &log);
 
   if (switches.silent) return direct_handover(platform, payload, tail, log, "switch /S");
   if (!platform.webview_runtime_present()) {

@@ -1,7 +1,5 @@
 #include "core/command_line.h"
 
-#include <vector>
-
 #include "base/text.h"
 
 namespace nyxol::core {
@@ -59,19 +57,19 @@ Switches scan_switches(std::string_view tail) {
 }
 
 std::string build_installer_args(std::string_view tail) {
-  std::vector<std::string_view> words;
+  // The words before the folder or "/ARGS", kept as given (their blanks too), "/P" read as "/S".
+  std::string given;
+  std::string_view gap;  // the blanks between the last of them and what ends the scan
   bool silent = false;
   std::string_view rest = trim_start(tail);
   while (!rest.empty()) {
     const Split split = split_first_word(rest);
     if (stops_scan(split.word)) break;
-    if (split.word == "/P" || split.word == "/S") {
-      words.push_back("/S");
-      silent = true;
-    } else {
-      words.push_back(split.word);
-    }
+    silent = silent || split.word == "/P" || split.word == "/S";
+    given += gap;
+    given += split.word == "/P" ? std::string_view("/S") : split.word;
     rest = trim_start(split.rest);
+    gap = split.rest.substr(0, split.rest.size() - rest.size());
   }
 
   std::string_view closing = rest;
@@ -83,15 +81,24 @@ std::string build_installer_args(std::string_view tail) {
   }
 
   std::string args = silent ? "" : "/S";
-  for (const std::string_view word : words) {
+  if (!given.empty()) {
     if (!args.empty()) args += ' ';
-    args += word;
+    args += given;
   }
   if (!closing.empty()) {
-    args += ' ';
+    args += given.empty() ? std::string_view(" ") : gap;
     args += closing;
   }
   return args;
+}
+
+std::optional<std::string_view> installer_args_folder(std::string_view installer_args) {
+  for (std::string_view rest = trim_start(installer_args); !rest.empty();) {
+    const Split split = split_first_word(rest);
+    if (is_folder_word(split.word)) return rest.substr(3);
+    rest = trim_start(split.rest);
+  }
+  return std::nullopt;
 }
 
 }  // namespace nyxol::core

@@ -3,6 +3,7 @@
 // end of the line, so every scan stops there.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,8 +24,13 @@ std::string read_arg_tail(std::u16string_view command_line);
 
 Switches scan_switches(std::string_view tail);
 
-// The argument text of an update run: "/S" first (in place of "/P"), the other words as given, and
-// a closing "/D=" part, unchanged, when the tail carries one.
+// The argument text of an update run: "/S" first unless the tail has one ("/P" becomes "/S"), the
+// other words and the blanks between them as given, and a closing "/D=" part, unchanged, when the
+// tail carries one.
 std::string build_installer_args(std::string_view tail);
+
+// The folder named by the closing "/D=" part of installer arguments, to the end of the text;
+// empty when there is none.
+std::optional<std::string_view> installer_args_folder(std::string_view installer_args);
 
 }  // namespace nyxol::core

@@ -1,6 +1,7 @@
 #include "core/install_dir_check.h"
 
 #include "base/text.h"
+#include "core/folder_name_rules.h"
 #include "core/paths.h"
 #include "core/product.h"
 
@@ -47,6 +48,8 @@ Result<std::string, FolderRefusal> validate_install_dir(OsFamily rules, std::str
   const PathRoot root = path_root(rules, folder);
   if (!root.absolute) return FolderRefusal{"not_absolute"};
   if (!has_name_component(rules, folder.substr(root.length))) return FolderRefusal{"drive_root"};
+  // Device paths, streams, device names and ".." parts: a folder with a name, but not that one.
+  if (has_refused_folder_form(rules, folder)) return FolderRefusal{"bad_name"};
   return std::string(folder);
 }
 

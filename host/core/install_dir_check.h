@@ -14,7 +14,8 @@ struct FolderRefusal {
   std::string code;
 };
 
-// The trimmed folder, or the first refusal that applies (checked in the order above).
+// The trimmed folder, or the first refusal that applies (checked in the order above; the folder
+// forms of core/folder_name_rules.h are refused as "bad_name" last, once the folder has a name).
 Result<std::string, FolderRefusal> validate_install_dir(platform::OsFamily rules,
                                                         std::string_view text);
 

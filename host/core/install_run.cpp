@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/command_line.h"
+#include "core/install_dir_check.h"
 #include "core/launch.h"
 #include "core/paths.h"
 #include "core/payload_process.h"
@@ -107,6 +109,16 @@ void start_update_run(Context& context, const std::string& installer_args) {
   context.setup.running.exchange(true);
   std::optional<std::string> folder;
   if (context.setup.existing) folder = context.setup.existing->dir;
+  // A folder on the command line gets the check a typed folder gets; the text itself is passed on
+  // as it was given.
+  if (const auto named = installer_args_folder(installer_args)) {
+    if (const auto checked = validate_install_dir(context.platform.family(), *named); !checked) {
+      log_line(context.log, "the update's folder \"" + std::string(*named) + "\" is refused (" +
+                                checked.error().code + "); nothing started");
+      finish_run(context, folder, false, update_folder_refused_code);
+      return;
+    }
+  }
   start_install_run(context, installer_args, std::move(folder));
 }
 
@@ -171,7 +183,7 @@ void install_worker(Context context, const std::string& argument_text,
     platform.sleep_for(poll_interval);
   }
   process.reset();
-  remove_payload(platform, started->file);
+  remove_payload(platform, started->written);
   log_line(context.log, "payload exit code " + std::to_string(exit_code) + " after " +
                             duration_text(platform.precise_system_time() - start_time));
 

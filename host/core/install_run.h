@@ -2,6 +2,7 @@
 // the worker estimates progress from the launcher file it writes, then reports the result.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -16,7 +17,12 @@ void start_form_run(Context& context, const InstallOptions& options, const std::
 
 // The start of a run in update mode (before the window exists): `running` set, the folder of the
 // earlier installation if any, the argument text built from the setup's own command line.
+// A "/D=" folder that the install-folder check refuses starts nothing: the run ends at once with
+// update_folder_refused_code.
 void start_update_run(Context& context, const std::string& installer_args);
+
+// The setup's own code for an update whose "/D=" folder the install-folder check refuses.
+inline constexpr std::int32_t update_folder_refused_code = -5;
 
 // Starts the worker thread and returns at once.
 void start_install_run(Context& context, std::string argument_text,

@@ -15,4 +15,8 @@ namespace nyxol::core {
 Status check_payload_file(platform::Platform& platform, const std::string& path,
                           std::string_view expected_sha256);
 
+// The same for a file already open: read from where it stands (its start, when just opened) to
+// its end, through the handle that then holds it until the start.
+Status check_held_payload(platform::ReadableFile& file, std::string_view expected_sha256);
+
 }  // namespace nyxol::core

@@ -10,45 +10,48 @@
 
 namespace nyxol::core {
 
-namespace {
+std::string payload_folder_prefix() { return std::string(setup_file_stem) + "-"; }
 
-constexpr std::string_view payload_file_name = "nyxol-launcher-installer.exe";
-
-std::string payload_folder(const platform::Platform& platform) {
-  return join_path(
-      platform.family(), platform.temp_folder(),
-      std::string(setup_file_stem) + "-" + std::to_string(platform.current_process_id()));
-}
-
-}  // namespace
-
-std::string payload_file_path(const platform::Platform& platform) {
-  return join_path(platform.family(), payload_folder(platform), payload_file_name);
-}
-
-Result<std::string> write_payload(platform::Platform& platform, const Payload& payload) {
-  if (Status created = platform.create_private_directories(payload_folder(platform)); !created) {
-    return created.error();
+Result<WrittenPayload> write_payload(platform::Platform& platform, const Payload& payload) {
+  auto folder =
+      platform.create_fresh_private_folder(platform.temp_folder(), payload_folder_prefix());
+  if (!folder) return folder.error();
+  WrittenPayload written{*folder, join_path(platform.family(), *folder, payload_file_name), {}, {}};
+  const auto made = [&]() -> Status {
+    written.lock = platform.lock_folder(written.folder);
+    if (!written.lock) return Error{written.folder + ": the folder could not be locked"};
+    auto file = platform.create_file(written.file);
+    if (!file) return file.error();
+    Status all = write_all(**file, payload.bytes);
+    Status closed = (*file)->close();
+    if (!all) return all.error();
+    if (!closed) return closed.error();
+    return success();
+  }();
+  if (!made) {
+    remove_payload(platform, written);
+    return made.error();
   }
-  const std::string path = payload_file_path(platform);
-  auto file = platform.create_file(path);
-  if (!file) return file.error();
-  Status written = write_all(**file, payload.bytes);
-  Status closed = (*file)->close();
-  if (!written) return written.error();
-  if (!closed) return closed.error();
-  return path;
+  return written;
 }
 
-Result<std::string, PayloadNotReady> write_checked_payload(platform::Platform& platform,
-                                                           const Payload& payload) {
-  const Result<std::string> file = write_payload(platform, payload);
-  if (!file) return PayloadNotReady{false, file.error().message};
-  if (Status checked = check_payload_file(platform, *file, payload.sha256); !checked) {
-    remove_payload(platform, *file);
+Result<WrittenPayload, PayloadNotReady> write_checked_payload(platform::Platform& platform,
+                                                              const Payload& payload) {
+  Result<WrittenPayload> written = write_payload(platform, payload);
+  if (!written) return PayloadNotReady{false, written.error().message};
+  // Held from here until it is removed; a file gone or locked away meanwhile is no payload.
+  auto hold = platform.hold_file(written->file);
+  if (!hold) {
+    remove_payload(platform, *written);
+    return PayloadNotReady{true,
+                           "the payload file could not be read back: " + hold.error().message};
+  }
+  written->hold = std::move(*hold);
+  if (Status checked = check_held_payload(*written->hold, payload.sha256); !checked) {
+    remove_payload(platform, *written);
     return PayloadNotReady{true, checked.error().message};
   }
-  return *file;
+  return std::move(*written);
 }
 
 std::string not_ready_text(const PayloadNotReady& not_ready) {
@@ -57,43 +60,49 @@ std::string not_ready_text(const PayloadNotReady& not_ready) {
 }
 
 Result<std::unique_ptr<platform::ChildProcess>> spawn_payload(platform::Platform& platform,
-                                                              const std::string& file,
+                                                              const WrittenPayload& written,
                                                               std::string_view argument_text) {
   platform::ProcessStart start;
-  start.executable = file;
+  start.executable = written.file;
   start.argument_text = std::string(argument_text);
-  start.command_line = payload_command_line(file, argument_text);
+  start.command_line = payload_command_line(written.file, argument_text);
+  start.working_folder = written.folder;
+  start.held = written.hold.get();
   return platform.spawn(start);
 }
 
-void remove_payload(platform::Platform& platform, const std::string& file) {
-  // Both may fail (a file still locked, a folder someone else put things in); neither matters.
-  (void)platform.delete_file(file);
-  if (const auto folder = parent_path(platform.family(), file)) {
-    (void)platform.remove_empty_directory(*folder);
+void remove_payload(platform::Platform& platform, WrittenPayload& written) {
+  written.hold.reset();
+  // Each may fail (a file still in use, a folder someone else put things in); none matters.
+  (void)platform.delete_file(written.file);
+  if (written.lock) {
+    written.lock.reset();
+    (void)platform.delete_file(
+        join_path(platform.family(), written.folder, platform::folder_lock_name));
   }
+  (void)platform.remove_empty_directory(written.folder);
 }
 
 Result<StartedPayload, PayloadNotStarted> start_payload(platform::Platform& platform,
                                                         const Payload& payload,
                                                         std::string_view argument_text,
                                                         SupportLog* log) {
-  const auto file = write_checked_payload(platform, payload);
-  if (!file) {
-    log_line(log, not_ready_text(file.error()));
+  auto written = write_checked_payload(platform, payload);
+  if (!written) {
+    log_line(log, not_ready_text(written.error()));
     using Step = PayloadNotStarted::Step;
-    return PayloadNotStarted{file.error().damaged ? Step::checking : Step::writing,
-                             file.error().message};
+    return PayloadNotStarted{written.error().damaged ? Step::checking : Step::writing,
+                             written.error().message};
   }
-  log_line(log, "payload command line: " + payload_command_line(*file, argument_text));
+  log_line(log, "payload command line: " + payload_command_line(written->file, argument_text));
   const std::int64_t start_time = platform.precise_system_time();
-  auto process = spawn_payload(platform, *file, argument_text);
+  auto process = spawn_payload(platform, *written, argument_text);
   if (!process) {
     log_line(log, "payload not started: " + process.error().message);
-    remove_payload(platform, *file);
+    remove_payload(platform, *written);
     return PayloadNotStarted{PayloadNotStarted::Step::starting, process.error().message};
   }
-  return StartedPayload{*file, std::move(*process), start_time};
+  return StartedPayload{std::move(*written), std::move(*process), start_time};
 }
 
 std::int32_t handover_code(const PayloadNotStarted& not_started) {
@@ -104,7 +113,7 @@ std::int32_t wait_for_payload(platform::Platform& platform, StartedPayload start
                               SupportLog* log) {
   const std::optional<std::int32_t> code = started.process->wait();
   started.process.reset();
-  remove_payload(platform, started.file);
+  remove_payload(platform, started.written);
   if (!code) {
     log_line(log, "payload's end could not be observed; exit code 1");
     return 1;

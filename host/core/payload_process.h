@@ -13,16 +13,28 @@
 
 namespace nyxol::core {
 
-// "<temp>/NyxolLauncherSetup-<pid>/nyxol-launcher-installer.exe": the same path for every use
-// within one process.
-std::string payload_file_path(const platform::Platform& platform);
+// The payload folder's name is this prefix and random letters: "<temp>/NyxolLauncherSetup-x7k…".
+std::string payload_folder_prefix();
+// The payload file's name inside its folder.
+inline constexpr std::string_view payload_file_name = "nyxol-launcher-installer.exe";
+
+// A payload file on disk, in a folder made for it alone, held from the end of its writing until
+// it is removed: what is checked is what starts. The folder's lock tells a later setup that this
+// one is still alive; a folder whose lock is free was left by a setup that was killed.
+struct WrittenPayload {
+  std::string folder;
+  std::string file;
+  std::unique_ptr<platform::FolderLock> lock;
+  std::unique_ptr<platform::HeldFile> hold;
+};
 
 // The setup's own code for a payload file that did not hold the payload's bytes: a run ends with
 // it, and so does a handover. The payload installer's own codes are small and positive.
 inline constexpr std::int32_t payload_damaged_code = -3;
 
-// Writes the payload file, replacing an earlier one; its path, or the error.
-Result<std::string> write_payload(platform::Platform& platform, const Payload& payload);
+// Writes the payload file into a new private folder in the temporary folder, which is never one
+// that existed before, and locks the folder; the file is not held yet. What failed is removed.
+Result<WrittenPayload> write_payload(platform::Platform& platform, const Payload& payload);
 
 // Why a payload file is not there to be started.
 struct PayloadNotReady {
@@ -30,17 +42,20 @@ struct PayloadNotReady {
   std::string message;
 };
 
-// Writes the payload file and checks it on disk against the payload's SHA-256, just before it is
-// started; a file that does not match is removed. Its path, or why not.
-Result<std::string, PayloadNotReady> write_checked_payload(platform::Platform& platform,
-                                                           const Payload& payload);
+// Writes the payload file, holds it at once and checks it through that handle against the
+// payload's SHA-256, just before it is started; a file that does not match is removed. It, or
+// why not.
+Result<WrittenPayload, PayloadNotReady> write_checked_payload(platform::Platform& platform,
+                                                              const Payload& payload);
 
 // The log's line for a payload that is not there to be started.
 std::string not_ready_text(const PayloadNotReady& not_ready);
 
-// Starts the file with the argument text appended, unchanged, after the quoted path and one blank.
+// Starts the held file with the argument text appended, unchanged, after the quoted path and one
+// blank, in the payload's own folder: nothing of the setup's current folder (a Downloads folder)
+// is on the payload's search path for libraries.
 Result<std::unique_ptr<platform::ChildProcess>> spawn_payload(platform::Platform& platform,
-                                                              const std::string& file,
+                                                              const WrittenPayload& written,
                                                               std::string_view argument_text);
 
 // The payload's full command line: the quoted file path, one blank, the argument text.
@@ -49,12 +64,13 @@ std::string payload_command_line(std::string_view file, std::string_view argumen
 // A span of 100-nanosecond units as seconds with one decimal, for the log ("12.3 s").
 std::string duration_text(std::int64_t filetime_units);
 
-// Deletes the file and then its folder when empty; failures are ignored.
-void remove_payload(platform::Platform& platform, const std::string& file);
+// Lets the file go, deletes it, its folder's lock and then the folder when empty; failures are
+// ignored.
+void remove_payload(platform::Platform& platform, WrittenPayload& written);
 
 // A payload installer that was written, checked and started, until it is waited for.
 struct StartedPayload {
-  std::string file;
+  WrittenPayload written;
   std::unique_ptr<platform::ChildProcess> process;
   std::int64_t start_time = 0;
 };

@@ -80,6 +80,25 @@ class ReadableFile {
   virtual Result<std::size_t> read_some(std::span<std::byte> buffer) = 0;
 };
 
+// A file held open for reading from the end of its writing until the program in it has started:
+// others may read it, but nobody can write, delete or rename it while the object lives (Windows).
+// POSIX cannot deny that to the same user; there a start goes through this very file, so a file
+// put in its place afterwards is never what runs.
+class HeldFile : public ReadableFile {
+ public:
+  virtual const std::string& path() const = 0;
+};
+
+// A lock that other processes can see: held while the object lives, and let go when it goes or
+// the process ends in any way, killed too.
+class FolderLock {
+ public:
+  virtual ~FolderLock() = default;
+};
+
+// The lock file that marks a folder as in use by a running process.
+inline constexpr std::string_view folder_lock_name = ".lock";
+
 // ---- Processes ----
 
 struct ProcessStart {
@@ -89,6 +108,11 @@ struct ProcessStart {
   std::string argument_text;
   // The full Windows command line: the quoted executable path, one blank, the argument text.
   std::string command_line;
+  // The folder the child starts in; empty for the setup's own.
+  std::string working_folder = {};
+  // The program file, held since it was checked: the start goes through it, and a start that the
+  // system refuses for a moment is tried again only while it is held. Without it, one attempt.
+  const HeldFile* held = nullptr;
 };
 
 // What a look at a child process finds without waiting.
@@ -150,6 +174,9 @@ class Platform {
   // -- Well-known folders --
   // The user's temporary folder as the system reports it (no trailing separator needed).
   virtual std::string temp_folder() const = 0;
+  // True when the system reported no temporary folder for the user and temp_folder() is the
+  // machine's own, which every user may write to: the support log says so.
+  virtual bool temp_folder_is_machines() const { return false; }
   // LOCALAPPDATA (POSIX: $XDG_DATA_HOME, default ~/.local/share); empty when not known.
   virtual std::optional<std::string> local_app_data() const = 0;
 
@@ -166,10 +193,17 @@ class Platform {
   // private to the user (POSIX: created 0700, refused when it is a link or owned by someone else),
   // since temporary folders may be shared between users.
   virtual Status create_private_directories(const std::string& path) = 0;
+  // Creates "<parent>/<prefix><random letters>", a folder that did not exist before (a name that
+  // is taken is never reused: another is drawn), private to the user (Windows: a protected DACL
+  // with the user's entry alone; POSIX: 0700), and checked to be the user's own, no link, and
+  // empty. Its path, or the error.
+  virtual Result<std::string> create_fresh_private_folder(const std::string& parent,
+                                                          std::string_view prefix) = 0;
   // Creates the file for writing, truncating an existing one.
   virtual Result<std::unique_ptr<WritableFile>> create_file(const std::string& path) = 0;
-  // Opens an existing file for reading; others may still read it meanwhile.
-  virtual Result<std::unique_ptr<ReadableFile>> open_file(const std::string& path) = 0;
+  // Opens an existing file for reading and holds it (see HeldFile). A file that another process
+  // holds for a moment (a virus scanner) is tried again for a few seconds.
+  virtual Result<std::unique_ptr<HeldFile>> hold_file(const std::string& path) = 0;
   virtual Status delete_file(const std::string& path) = 0;
   // Succeeds only when the folder is empty.
   virtual Status remove_empty_directory(const std::string& path) = 0;
@@ -179,12 +213,29 @@ class Platform {
   // Takes the lock file "<folder>/.lock" for the rest of this process, so that another process
   // can tell the folder is in use. False when another process holds it or it cannot be made.
   virtual bool hold_folder_lock(const std::string& folder) = 0;
+  // The same lock for as long as the object lives; empty when another process holds it or it
+  // cannot be made.
+  virtual std::unique_ptr<FolderLock> lock_folder(const std::string& folder) = 0;
+  // The names in a folder of the user's own that is no link, without "." and ".."; the error for
+  // anything else.
+  virtual Result<std::vector<std::string>> folder_names(const std::string& folder) = 0;
+
+  // -- One setup at a time --
+  // Marks this process, until it ends, as the user's one setup of this `name` (Windows: a mutex of
+  // the user's session named with the user's identity; POSIX: a lock on a file in the user's own
+  // data folder): true when that mark is taken within `wait`, false when another setup of the
+  // user still holds it then (or it cannot be made). A setup that was killed lets it go.
+  virtual bool take_setup_lock(std::string_view name, std::chrono::milliseconds wait) = 0;
+  // Brings a window titled `title` of another process started from a file of this process's
+  // name (a second start of the same setup) to the front; false when none is found (POSIX: the
+  // window system decides about the front, so never).
+  virtual bool show_other_setup_window(std::string_view title) = 0;
 
   // -- Processes --
-  // Starts a child that inherits the environment; no working folder or window options. A file
-  // that another process holds open for a moment (a virus scanner looking at a file just written,
-  // on Windows; a writer not yet closed, on POSIX) is tried again for a few seconds before the
-  // system's refusal is given up with.
+  // Starts a child that inherits the environment, in `working_folder` when one is given, with no
+  // window options. A held program file that another process holds open for a moment (a virus
+  // scanner looking at a file just written, on Windows; a writer not yet closed, on POSIX) is
+  // tried again for a few seconds before the system's refusal is given up with.
   virtual Result<std::unique_ptr<ChildProcess>> spawn(const ProcessStart& start) = 0;
   // Starts an independent process with no arguments in `working_folder`, and lets it go at once.
   // A failure carries the system's text for it alone, which the page shows as it is.

@@ -100,10 +100,10 @@ class Faults:
 
 class FaultTest(Faults, DesktopTest):
 
-    def test_two_setups_at_once_both_work_and_end_cleanly(self):
-        # Started together, one of them finds the web view's data folder taken and keeps its
-        # data in memory; sharing the folder would leave its page without scripts.
-        first, second = self.start(), self.start()
+    def test_a_second_setup_leaves_the_first_at_work_and_ends(self):
+        # One setup of a user at a time: a second start finds the first running and ends at once
+        # with 0 (here the window system decides what comes to the front), and the first goes on.
+        first = self.start()
 
         def own_window(setup):
             # --all: without it xdotool takes a window that matches the name alone, whoever's.
@@ -112,17 +112,14 @@ class FaultTest(Faults, DesktopTest):
                                          check=False).split()
             return found[0] if found else None
 
-        windows = [wait_until(lambda: own_window(first), 20),
-                   wait_until(lambda: own_window(second), 20)]
-        self.assertTrue(all(windows), "both windows must show")
-        self.assertNotEqual(windows[0], windows[1])
-        for setup, window in ((second, windows[1]), (first, windows[0])):
-            # Both open at the same place: bring this one to the top before pressing its button.
-            self.desktop.xdotool("windowactivate", "--sync", window, check=False)
-            self.assertTrue(setup.press_action(window, "exit-3", until=setup.ended))
-            self.assertEqual(setup.wait(), 3)
-        logs = self.support_log() + self.previous_support_log()
-        self.assertIn("another setup is using", logs)
+        window = wait_until(lambda: own_window(first), 20)
+        self.assertTrue(window, "the first setup's window must show")
+        second = self.start()
+        self.assertEqual(second.wait(), 0)
+        self.assertIn("another setup is running", self.support_log())
+        self.desktop.xdotool("windowactivate", "--sync", window, check=False)
+        self.assertTrue(first.press_action(window, "exit-3", until=first.ended))
+        self.assertEqual(first.wait(), 3)
         data = os.path.join(self.home.tmp, "NyxolLauncherSetup-webview")
         self.assertEqual(os.stat(data).st_mode & 0o777, 0o700)
 

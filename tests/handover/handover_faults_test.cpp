@@ -1,5 +1,6 @@
-// The setup executable on a machine that works against it: two setups at once, a temporary
-// folder that fills up or holds someone else's link, and the support log each run leaves.
+// The setup executable on a machine that works against it: a temporary folder that fills up or
+// holds someone else's link, and the support log each run leaves. (Two setups at once:
+// one_setup_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -22,15 +23,6 @@ void expect_in_order(const std::string& text, const std::vector<std::string>& li
     EXPECT_NE(found, std::string::npos) << "missing \"" << line << "\" in\n" << text;
     if (found != std::string::npos) at = found;
   }
-}
-
-// The program path from a recording payload's notes, once it has written them.
-std::string recorded_program(const fs::path& record) {
-  for (int i = 0; i < 600; ++i) {
-    if (auto notes = read_record(record); notes.count("program")) return notes["program"];
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return "";
 }
 
 class HandoverFaults : public SandboxedSetupTest {
@@ -73,39 +65,6 @@ TEST_F(HandoverFaults, EachHandoverLeavesALogThatExplainsItAndKeepsThePreviousOn
     }
     previous = text;
   }
-}
-
-// Both payloads run at the same time, each from its own folder, and both setups end with their
-// own payload's code; neither folder is left behind.
-TEST_F(HandoverFaults, TwoSetupsAtOnceKeepTheirPayloadsApart) {
-  const fs::path release = sandbox / "release";
-  std::vector<std::unique_ptr<platform::ChildProcess>> setups;
-  for (int i = 0; i < 2; ++i) {
-    const fs::path record = sandbox / ("record-" + std::to_string(i) + ".txt");
-    environment.set("NYXOL_HANDOVER_RECORD", native_path(record.string()));
-    const std::string tail =
-        "/S /EXIT=" + std::to_string(10 + i) + " /HOLD=" + native_path(release.string());
-    const std::string program = native_path(probe_setup);
-    auto child = platform.spawn({program, tail, "\"" + program + "\" " + tail});
-    ASSERT_TRUE(child);
-    setups.push_back(std::move(*child));
-  }
-  // Both payloads are running now, held until the release file exists.
-  const std::string first = recorded_program(sandbox / "record-0.txt");
-  const std::string second = recorded_program(sandbox / "record-1.txt");
-  ASSERT_FALSE(first.empty() || second.empty());
-  EXPECT_NE(first, second);
-  EXPECT_TRUE(fs::exists(first) && fs::exists(second));
-
-  std::ofstream(release) << "go";
-  EXPECT_EQ(setups[0]->wait(), 10);
-  EXPECT_EQ(setups[1]->wait(), 11);
-  EXPECT_FALSE(fs::exists(fs::path(first).parent_path()));
-  EXPECT_FALSE(fs::exists(fs::path(second).parent_path()));
-  // Each wrote its own account: one as the current log, the other kept as the previous one.
-  const std::string logs = log() + read_file(temp / "NyxolLauncherSetup.log.1");
-  EXPECT_NE(logs.find("setup exit code 10"), std::string::npos) << logs;
-  EXPECT_NE(logs.find("setup exit code 11"), std::string::npos) << logs;
 }
 
 #ifndef _WIN32

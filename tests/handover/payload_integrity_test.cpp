@@ -1,7 +1,7 @@
 // The payload file is checked on disk before it is started, on the real file system (Linux, and
 // Windows under Wine): a setup whose carried block is damaged starts nothing and ends with its own
-// code, and a file changed after it was written is refused. On Windows, a file that another
-// process holds for a moment (as a virus scanner does) still starts once it is let go.
+// code, and a file with other bytes is refused. On Windows, a file that another process holds
+// for a moment (as a virus scanner does) is still held and started once it is let go.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -43,32 +43,34 @@ TEST_F(PayloadIntegrity, ASetupWhoseCarriedBlockIsDamagedStartsNothingAndSaysSo)
       << log;
 }
 
-TEST_F(PayloadIntegrity, AFileChangedOnDiskAfterWritingIsRefusedAndAnIntactOnePasses) {
+TEST_F(PayloadIntegrity, AFileWithOtherBytesIsRefusedAndAnIntactOnePasses) {
   const std::string bytes = "MZ stand-in bytes of a payload\n" + std::string(300000, 'x');
   const auto raw = std::as_bytes(std::span(bytes.data(), bytes.size()));
-  const core::Payload payload{raw, "0", core::sha256_hex(raw)};
-
-  const auto written = core::write_checked_payload(platform, payload);
-  ASSERT_TRUE(written.ok()) << written.error().message;
-  EXPECT_TRUE(core::check_payload_file(platform, *written, payload.sha256).ok());
+  const std::string sha256 = core::sha256_hex(raw);
+  const fs::path file = temp / "nyxol-launcher-installer.exe";
+  const std::string path = native_path(file.string());
 
   const struct {
     const char* what;
     std::string contents;
-  } changes[] = {
-      {"one byte changed", "MZ stand-in bytes of a payloaD\n" + std::string(300000, 'x')},
-      {"cut short", bytes.substr(0, 1000)},
-      {"grown", bytes + "!"},
+    bool passes;
+  } cases[] = {
+      {"intact", bytes, true},
+      {"one byte changed", "MZ stand-in bytes of a payloaD\n" + std::string(300000, 'x'), false},
+      {"cut short", bytes.substr(0, 1000), false},
+      {"grown", bytes + "!", false},
   };
-  for (const auto& change : changes) {
-    std::ofstream(fs::path(*written), std::ios::binary | std::ios::trunc) << change.contents;
-    const Status checked = core::check_payload_file(platform, *written, payload.sha256);
-    ASSERT_FALSE(checked.ok()) << change.what;
-    EXPECT_NE(checked.error().message.find(payload.sha256), std::string::npos)
-        << change.what << ": " << checked.error().message;
+  for (const auto& c : cases) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << c.contents;
+    const Status checked = core::check_payload_file(platform, path, sha256);
+    ASSERT_EQ(checked.ok(), c.passes) << c.what;
+    if (!c.passes) {
+      EXPECT_NE(checked.error().message.find(sha256), std::string::npos)
+          << c.what << ": " << checked.error().message;
+    }
   }
-  core::remove_payload(platform, *written);
-  const Status missing = core::check_payload_file(platform, *written, payload.sha256);
+  fs::remove(file);
+  const Status missing = core::check_payload_file(platform, path, sha256);
   ASSERT_FALSE(missing.ok());
   EXPECT_NE(missing.error().message.find("could not be read back"), std::string::npos);
 }
@@ -87,46 +89,39 @@ std::unique_ptr<platform::ChildProcess> hold_file(NativePlatform& platform, cons
   return fs::exists(ready) ? std::move(*child) : nullptr;
 }
 
-TEST_F(PayloadIntegrity,
-       AFileHeldForAMomentStartsOnceLetGoAndOneHeldLongerFailsWithTheSystemsText) {
+// A scanner that holds the file just written delays the setup's own hold; once the setup holds
+// it, nobody can hold it that way any more, and its start is tried again only while it is held.
+TEST_F(PayloadIntegrity, AFileHeldForAMomentIsHeldAndStartedOnceLetGoAndOneHeldLongerIsNot) {
   const fs::path program = temp / "nyxol-launcher-installer.exe";
   fs::copy_file(probe_payload, program);
+  const std::string path = native_path(program.string());
   const struct {
     const char* what;
     int hold_ms;
-    bool starts;
+    bool held;
   } cases[] = {
       {"held for a moment, as a scanner does", 700, true},
-      {"held for longer than the start waits", 15000, false},
+      {"held for longer than the setup waits", 15000, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path ready = temp / (std::to_string(c.hold_ms) + ".ready");
     auto holder = hold_file(platform, program, c.hold_ms, ready);
     ASSERT_TRUE(holder) << "the holder could not take the file";
-    const std::string path = native_path(program.string());
-    auto started = platform.spawn({path, "/EXIT=4", "\"" + path + "\" /EXIT=4"});
-    if (c.starts) {
+    auto held = platform.hold_file(path);
+    if (c.held) {
+      ASSERT_TRUE(held.ok()) << held.error().message;
+      platform::ProcessStart start{path, "/EXIT=4", "\"" + path + "\" /EXIT=4"};
+      start.held = held->get();
+      auto started = platform.spawn(start);
       ASSERT_TRUE(started.ok()) << started.error().message;
       EXPECT_EQ((*started)->wait(), 4);
     } else {
-      ASSERT_FALSE(started.ok());
-      EXPECT_NE(started.error().message.find(path), std::string::npos) << started.error().message;
+      ASSERT_FALSE(held.ok());
+      EXPECT_NE(held.error().message.find(path), std::string::npos) << held.error().message;
     }
     EXPECT_EQ(holder->wait(), 0);
   }
-
-  // Reading the file back for its check waits for the holder the same way.
-  std::ifstream in(program, std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-  in.close();
-  const auto held_for_check = hold_file(platform, program, 700, temp / "check.ready");
-  ASSERT_TRUE(held_for_check);
-  const Status checked = core::check_payload_file(
-      platform, native_path(program.string()),
-      core::sha256_hex(std::as_bytes(std::span(bytes.data(), bytes.size()))));
-  EXPECT_TRUE(checked.ok()) << checked.error().message;
-  EXPECT_EQ(held_for_check->wait(), 0);
 }
 #endif
 

@@ -1,7 +1,9 @@
 // Stands in for the payload installer in the handover tests: writes down what it was given (its
 // argument text, where it runs from, the web view variables it inherited) to the file named by
 // NYXOL_HANDOVER_RECORD, and exits with the code of an "/EXIT=<n>" word, 0 without one. A
-// "/HOLD=<file>" word keeps it running until that file exists.
+// "/HOLD=<file>" word keeps it running until that file exists. On Windows, a "/LOAD=<name>" word
+// loads a library by its bare name, as an installer loads its helpers, and records whether one
+// was found.
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -76,6 +78,13 @@ int main(int argc, char** argv) {
     std::ofstream out(record, std::ios::binary);
     out << "arguments=" << text << "\n";
     out << "program=" << own_path() << "\n";
+    out << "folder=" << std::filesystem::current_path().string() << "\n";
+#ifdef _WIN32
+    if (auto name = word_value(text, "/LOAD=")) {
+      const std::wstring wide(name->begin(), name->end());
+      out << "library=" << (LoadLibraryW(wide.c_str()) ? "loaded" : "missing") << "\n";
+    }
+#endif
     for (const char* name : webview_variables) {
       const char* value = std::getenv(name);
       out << name << "=" << (value ? value : "<unset>") << "\n";

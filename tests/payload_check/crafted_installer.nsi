@@ -1,8 +1,8 @@
 ; Small NSIS installers crafted for the payload check's refusals:
 ;   makensis -DOUTFILE=<exe> [-DTARGET=<stub target>] [-DLAUNCHER=<file>] [-DSECOND=<file>]
-;            [-DOTHER=<file>] crafted_installer.nsi
+;            [-DMISPLACED=<file>] [-DOTHER=<file>] crafted_installer.nsi
 ; LAUNCHER and SECOND are packed as nyxol-launcher.exe (in the install folder and in a folder
-; below it), OTHER as readme.txt.
+; below it), MISPLACED as nyxol-launcher.exe in the user's application data, OTHER as readme.txt.
 Unicode true
 !ifdef TARGET
   Target ${TARGET}
@@ -26,5 +26,9 @@ Section
   !ifdef SECOND
     SetOutPath "$INSTDIR\previous"
     File "/oname=nyxol-launcher.exe" "${SECOND}"
+  !endif
+  !ifdef MISPLACED
+    SetOutPath "$APPDATA\Nyxol"
+    File "/oname=nyxol-launcher.exe" "${MISPLACED}"
   !endif
 SectionEnd

@@ -25,17 +25,29 @@ craft() {  # <name> [makensis defines...]
 craft good.exe -DLAUNCHER="$work/launcher.bin" -DOTHER="$work/readme.txt"
 craft none.exe -DOTHER="$work/readme.txt"
 craft two.exe -DLAUNCHER="$work/launcher.bin" -DSECOND="$work/launcher.bin"
+craft below.exe -DSECOND="$work/launcher.bin" -DOTHER="$work/readme.txt"
+craft elsewhere.exe -DMISPLACED="$work/launcher.bin"
 craft empty.exe -DLAUNCHER="$work/empty.bin"
 craft x86.exe -DTARGET=x86-unicode -DLAUNCHER="$work/launcher.bin"
 good_size=$(stat -c %s good.exe)
 head -c $((good_size - 2000)) good.exe >truncated.exe   # cut inside the packed data
 head -c 40000 good.exe >stub-only.exe                   # cut inside the installer's own program
+# Signed with a throwaway certificate made here (never kept), then one byte of the signed part
+# changed; and the same signature checked without its root.
+openssl req -x509 -newkey rsa:2048 -nodes -keyout key.pem -out cert.pem -days 2 \
+  -subj "/CN=Throwaway payload signer" -addext "extendedKeyUsage=codeSigning" >/dev/null 2>&1 ||
+  { echo "openssl could not make a certificate"; exit 1; }
+osslsigncode sign -certs cert.pem -key key.pem -h sha256 -in good.exe -out signed.exe >/dev/null ||
+  { echo "osslsigncode could not sign"; exit 1; }
+python3 -c 'import sys; b = bytearray(open(sys.argv[1], "rb").read()); b[len(b) // 3] ^= 0xff; open(sys.argv[2], "wb").write(b)' \
+  signed.exe broken-signature.exe
 stub=$(ls /usr/share/nsis/Stubs/lzma-amd64-unicode 2>/dev/null || true)
 cp "${stub:-/dev/null}" plain-x64.exe                    # a 64-bit program that is no installer
 echo "not a program" >text.exe
 : >zero.exe
 
 failures=0
+signer_of() { [[ "$1" == signed* ]] && echo "/CN=Throwaway payload signer"; }
 # expect <file> <kind> <extra -D or ""> <"ok" or a piece of the refusal>
 expect() {
   local file=$1 kind=$2 extra=$3 wanted=$4
@@ -51,7 +63,8 @@ expect() {
     size=$(cat out/launcher_size.txt)
     sha=$(cat out/sha256.txt)
     if [ "$size" != "$launcher_size" ] || [ "$sha" != "$(sha256sum "$file" | cut -d' ' -f1)" ] ||
-       [ "$(cat out/facts.txt)" != "$file $(stat -c %s "$file") $sha" ]; then
+       [ "$(cat out/facts.txt)" != "$file $(stat -c %s "$file") $sha" ] ||
+       [ "$(cat out/signer.txt)" != "$(signer_of "$file")" ]; then
       echo "FAIL $file: facts size=$size sha=$sha facts=$(cat out/facts.txt)"; failures=$((failures + 1)); return
     fi
   else
@@ -84,8 +97,13 @@ expect stub-only.exe nsis "" "is not an NSIS installer"
 expect truncated.exe nsis "" "its archive does not test clean"
 expect none.exe nsis "" "holds no nyxol-launcher.exe"
 expect two.exe nsis "" "holds 2 files named nyxol-launcher.exe (nyxol-launcher.exe, previous/nyxol-launcher.exe)"
+expect below.exe nsis "" "holds its nyxol-launcher.exe at previous/nyxol-launcher.exe, not at \$INSTDIR\\nyxol-launcher.exe"
+expect elsewhere.exe nsis "" "not at \$INSTDIR\\nyxol-launcher.exe"
 expect empty.exe nsis "" "holds an empty nyxol-launcher.exe"
 expect good.exe elf "" "is not a Linux executable"
+expect signed.exe nsis "-DSIGNATURE_CA=$work/cert.pem" ok
+expect broken-signature.exe nsis "-DSIGNATURE_CA=$work/cert.pem" "its Authenticode signature does not verify"
+expect signed.exe nsis "" "its Authenticode signature does not verify"
 
 if [ $failures -ne 0 ]; then
   echo "$failures case(s) failed"

@@ -81,11 +81,16 @@ class RunFaults : public ::testing::Test {
     const auto bytes = std::as_bytes(std::span(payload_text.data(), payload_text.size()));
     return {bytes, "1000", core::sha256_hex(bytes)};
   }
-  fs::path payload_folder() const {
-    return temp / "tmp" / ("NyxolLauncherSetup-" + std::to_string(::getpid()));
-  }
+  // Any payload folder of the setup's naming left in the temporary folder (its web view's data
+  // folder aside).
   bool payload_left() const {
-    return fs::exists(payload_folder() / "nyxol-launcher-installer.exe");
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(temp / "tmp", error)) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with("NyxolLauncherSetup-") && name != "NyxolLauncherSetup-webview")
+        return true;
+    }
+    return false;
   }
 
   TempFolder temp;
@@ -98,28 +103,16 @@ class RunFaults : public ::testing::Test {
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-// The temporary folder refuses the payload in each way someone else's machine can: the payload
-// folder planted as a link or owned by another user, a "folder" that is a file, a full disk.
+// The temporary folder refuses the payload in each way someone else's machine can: a "folder"
+// that is a file, a full disk.
 TEST_F(RunFaults, APayloadThatCannotBeWrittenEndsTheRunWithMinusOneAndStartsNothing) {
-  const fs::path elsewhere = temp / "elsewhere";
-  fs::create_directories(elsewhere);
   const struct {
     const char* what;
     std::function<bool()> arrange;  // false: not possible for this user, skipped
     std::function<void()> undo;
   } cases[] = {
-      {"payload folder planted as a link",
-       [&] {
-         fs::create_directory_symlink(elsewhere, payload_folder());
-         return true;
-       },
-       [&] { fs::remove(payload_folder()); }},
-      {"payload folder owned by another user",
-       [&] {
-         fs::create_directory(payload_folder());
-         return ::geteuid() == 0 && ::chown(payload_folder().c_str(), 65534, 65534) == 0;
-       },
-       [&] { fs::remove_all(payload_folder()); }},
+      // A folder planted at a likely name is no case any more: each payload folder has a new,
+      // unpredictable name and is never one that existed before.
       {"temporary folder below a file",
        [&] {
          std::ofstream(temp / "a-file") << "x";
@@ -156,7 +149,6 @@ TEST_F(RunFaults, APayloadThatCannotBeWrittenEndsTheRunWithMinusOneAndStartsNoth
     EXPECT_FALSE(finished->ok);
     EXPECT_EQ(finished->code, -1);
     EXPECT_FALSE(fs::exists(ran)) << "nothing may be started";
-    EXPECT_TRUE(fs::is_empty(elsewhere)) << "no link may be followed";
     EXPECT_EQ(host.payloads("setup://progress"),
               std::vector<std::string>{R"({"phase":"preparing","progress":null})"});
   }
@@ -194,7 +186,6 @@ TEST_F(RunFaults, AKilledOrLyingPayloadFailsTheRunAndTheRetryWorks) {
     EXPECT_TRUE(retried->ok);
     EXPECT_EQ(retried->code, 0);
     EXPECT_FALSE(payload_left());
-    EXPECT_FALSE(fs::exists(payload_folder()));
     fs::remove(folder / "nyxol-launcher");
   }
 }

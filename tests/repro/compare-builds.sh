@@ -23,11 +23,11 @@ build_commit() {
   ln -s "$root/build/webview2-sdk" "$src/build/webview2-sdk"
   ln -s "$root/build/third-party" "$src/build/third-party"
   (cd "$src/page" && npm run --silent build >/dev/null)
-  # shellcheck disable=SC2086
+  # The flags are shell words as the Makefile wrote them: a quoted path keeps its blanks.
   (cd "$src" &&
-   cmake --preset linux -DNYXOL_BUILD_TESTS=OFF ${LINUX_PAYLOAD_FLAGS:-} >/dev/null &&
+   eval "cmake --preset linux -DNYXOL_BUILD_TESTS=OFF ${LINUX_PAYLOAD_FLAGS:-}" >/dev/null &&
    cmake --build build/linux -j "$jobs" --target nyxol_setup >/dev/null &&
-   cmake --preset windows -DNYXOL_BUILD_TESTS=OFF ${WINDOWS_PAYLOAD_FLAGS:-} >/dev/null &&
+   eval "cmake --preset windows -DNYXOL_BUILD_TESTS=OFF ${WINDOWS_PAYLOAD_FLAGS:-}" >/dev/null &&
    cmake --build build/windows -j "$jobs" --target nyxol_setup >/dev/null)
 }
 

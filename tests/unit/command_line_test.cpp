@@ -64,12 +64,29 @@ TEST(Switches, ScanAndInstallerArgumentsStopAtTheFolderOrArgsWord) {
       {"/s", {}, "/S /s"},
       {"/update /p", {}, "/S /update /p"},
       {"/P /S /UPDATE", {true, true, true}, "/S /S /UPDATE"},
-      {"/UPDATE\u3000/S", {true, false, true}, "/UPDATE /S"},
-      {"/UPDATE   /NCRC", {false, false, true}, "/S /UPDATE /NCRC"},
+      {"/UPDATE\u3000/S", {true, false, true}, "/UPDATE\u3000/S"},
+      {"/UPDATE   /NCRC", {false, false, true}, "/S /UPDATE   /NCRC"},
+      {"/P\t/NCRC  /D=C:\\My  Games", {false, true, false}, "/S\t/NCRC  /D=C:\\My  Games"},
+      {"/UPDATE\u00a0/P /ARGS x /D=C:\\A", {false, true, true}, "/UPDATE\u00a0/S /D=C:\\A"},
   };
   for (const SwitchCase& c : cases) {
     EXPECT_EQ(scan_switches(c.tail), c.switches) << c.tail;
     EXPECT_EQ(build_installer_args(c.tail), c.installer_args) << c.tail;
+  }
+}
+
+TEST(Switches, TheFolderOfInstallerArgumentsRunsToTheEnd) {
+  const struct {
+    std::string args;
+    std::optional<std::string_view> folder;
+  } cases[] = {
+      {"/S /UPDATE /D=C:\\My  Games\\Nyxol ", "C:\\My  Games\\Nyxol "},
+      {"/S /D=", ""},
+      {"/S /UPDATE", std::nullopt},
+      {"/S /Dx=C:\\A", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(installer_args_folder(c.args), c.folder) << c.args;
   }
 }
 

@@ -268,7 +268,7 @@ TEST_F(Commands, InstallIsBusyDuringAndAfterARunUntilReset) {
   platform_.join_threads();
   const auto spawned = platform_.spawned();
   ASSERT_EQ(spawned.size(), 2u);
-  EXPECT_EQ(spawned[0].executable, spawned[1].executable);
+  EXPECT_NE(spawned[0].executable, spawned[1].executable);  // each run has a folder of its own
   EXPECT_EQ(host_.payloads("setup://finished").back(),
             R"({"ok":false,"code":-4,"dir":"D:\\Other"})");
 }

@@ -31,9 +31,7 @@ TEST(ValidateInstallDir, RefusesWithTheFirstCodeThatApplies) {
   const FolderCase cases[] = {
       {windows, "  C:\\Games\\Nyxol \t\u3000", "C:\\Games\\Nyxol"},
       {windows, "C:/Games/Nyxol", "C:/Games/Nyxol"},
-      {windows, "C:\\a:b", "C:\\a:b"},
       {windows, "\\\\server\\share\\Nyxol", "\\\\server\\share\\Nyxol"},
-      {windows, "\\\\.\\C:\\Nyxol", "\\\\.\\C:\\Nyxol"},
       {windows, "C:\\" + long_name, "C:\\" + long_name},
       {windows, "C:\\" + long_name + "b", "too_long"},
       {windows, "C:\\" + repeat("\xD0\x96", 88) + "a", "C:\\" + repeat("\xD0\x96", 88) + "a"},
@@ -64,7 +62,6 @@ TEST(ValidateInstallDir, RefusesWithTheFirstCodeThatApplies) {
       {windows, "C:\\.\\..\\\\", "drive_root"},
       {windows, "\\\\server\\share", "drive_root"},
       {windows, "\\\\server\\share\\", "drive_root"},
-      {windows, "C:\\..\\x", "C:\\..\\x"},
       {posix, " /home/ana/Nyxol ", "/home/ana/Nyxol"},
       {posix, "/" + repeat("a", 179), "/" + repeat("a", 179)},
       {posix, "/" + repeat("a", 180), "too_long"},
@@ -75,6 +72,42 @@ TEST(ValidateInstallDir, RefusesWithTheFirstCodeThatApplies) {
       {posix, "/", "drive_root"},
       {posix, "//", "drive_root"},
       {posix, "/./..", "drive_root"},
+  };
+  for (const FolderCase& c : cases) {
+    EXPECT_EQ(check(c.rules, c.text), c.expected) << c.text;
+  }
+}
+
+// Folders that parse as folders with a name, but name a device, a stream or another folder.
+TEST(ValidateInstallDir, RefusesDevicePathsStreamsDeviceNamesAndParentParts) {
+  using enum platform::OsFamily;
+  const FolderCase cases[] = {
+      {windows, "\\\\.\\C:\\Nyxol", "bad_name"},
+      {windows, "\\\\.\\PhysicalDrive0\\x", "bad_name"},
+      {windows, "//./C:/Nyxol", "bad_name"},
+      {windows, "\\\\?\\C:\\Nyxol", "bad_name"},
+      {windows, "C:\\a:b", "bad_name"},
+      {windows, "C:\\Games\\Nyxol::$DATA", "bad_name"},
+      {windows, "\\\\server\\share\\a:b", "bad_name"},
+      {windows, "C:\\CON", "bad_name"},
+      {windows, "C:\\Games\\nul.txt\\Nyxol", "bad_name"},
+      {windows, "C:\\Aux .x", "bad_name"},
+      {windows, "C:\\com1", "bad_name"},
+      {windows, "C:\\LPT9.log", "bad_name"},
+      {windows, "C:\\COM\xC2\xB9", "bad_name"},
+      {windows, "C:\\conout$", "bad_name"},
+      {windows, "C:\\..\\x", "bad_name"},
+      {windows, "C:\\Games\\..\\Windows", "bad_name"},
+      {windows, "C:/Games/../Nyxol/", "bad_name"},
+      {posix, "/home/ana/../bob/Nyxol", "bad_name"},
+      {posix, "/home/..", "bad_name"},
+      // Near misses are ordinary names.
+      {windows, "C:\\Console\\COM10\\LPT\\nul_\\CONIN", "C:\\Console\\COM10\\LPT\\nul_\\CONIN"},
+      {windows, "C:\\Games\\..x\\.\\Nyxol", "C:\\Games\\..x\\.\\Nyxol"},
+      {windows, "\\\\server\\share\\Nyxol", "\\\\server\\share\\Nyxol"},
+      {posix, "/home/ana/a:b/CON", "/home/ana/a:b/CON"},
+      // A root stays a root, whatever its parts.
+      {windows, "C:\\.\\..\\\\", "drive_root"},
   };
   for (const FolderCase& c : cases) {
     EXPECT_EQ(check(c.rules, c.text), c.expected) << c.text;

@@ -21,7 +21,7 @@ using testing::InstallerScript;
 constexpr char folder[] = "C:\\My Games\\Nyxol";
 constexpr char target[] = "C:\\My Games\\Nyxol\\nyxol-launcher.exe";
 constexpr char payload_file[] =
-    "C:\\Users\\ana\\AppData\\Local\\Temp\\NyxolLauncherSetup-4242\\nyxol-launcher-installer.exe";
+    "C:\\Users\\ana\\AppData\\Local\\Temp\\NyxolLauncherSetup-fresh1\\nyxol-launcher-installer.exe";
 
 const std::string preparing = R"({"phase":"preparing","progress":null})";
 const std::string copying_unknown = R"({"phase":"copying","progress":null})";
@@ -379,6 +379,40 @@ TEST_F(UpdateRun, WithoutAnEarlierInstallationSucceedsOnExitCodeAloneWithNoFract
             (std::vector<std::string>{preparing, copying_unknown, copying_unknown, finishing}));
   EXPECT_EQ(finished(), std::vector<std::string>{R"({"ok":true,"code":0,"dir":null})"});
   EXPECT_EQ(host_.exit_codes(), std::vector{0});
+}
+
+// The folder of "/D=" is checked as a typed one; a refused one starts nothing, and one that
+// passes goes to the payload installer as it was given, blanks and all.
+TEST_F(UpdateOverEarlierInstall, AFolderOnTheCommandLineIsCheckedAsATypedOne) {
+  const struct {
+    std::string args;
+    bool starts;
+  } cases[] = {
+      {"/S /UPDATE /D=D:\\My  Games\\Nyxol", true},
+      {"/S /UPDATE /D=D:\\Games\\..\\Windows", false},
+      {"/S /UPDATE /D=\\\\.\\C:\\Nyxol", false},
+      {"/S /UPDATE /D=D:\\Nyxol:stream", false},
+      {"/S /UPDATE /D=D:\\NUL", false},
+      {"/S /UPDATE /D=Nyxol", false},
+      {"/S /UPDATE /D=D:\\", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    FakePlatform platform;
+    FakeHost host;
+    host.window_is_there = false;
+    core::Setup setup("", ExistingInstall{"0.4.1", "D:\\Nyxol"}, true);
+    Context context{setup, platform, host, payload_};
+    start_update_run(context, c.args);
+    platform.join_threads();
+    if (c.starts) {
+      ASSERT_EQ(platform.spawned().size(), 1u);
+      EXPECT_EQ(platform.spawned()[0].argument_text, c.args);
+    } else {
+      EXPECT_TRUE(platform.spawned().empty());
+      EXPECT_EQ(host.exit_codes(), std::vector{update_folder_refused_code});
+    }
+  }
 }
 
 TEST_F(UpdateRun, CloseRequestDuringAnUpdateEndsAtOnceWithoutTheDelay) {

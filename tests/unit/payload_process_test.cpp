@@ -15,9 +15,9 @@ namespace {
 using testing::FakePlatform;
 using Kind = platform::WriteOutcome::Kind;
 
-constexpr char payload_folder[] = "C:\\Users\\ana\\AppData\\Local\\Temp\\NyxolLauncherSetup-4242";
+constexpr char payload_folder[] = "C:\\Users\\ana\\AppData\\Local\\Temp\\NyxolLauncherSetup-fresh1";
 constexpr char payload_file[] =
-    "C:\\Users\\ana\\AppData\\Local\\Temp\\NyxolLauncherSetup-4242\\nyxol-launcher-installer.exe";
+    "C:\\Users\\ana\\AppData\\Local\\Temp\\NyxolLauncherSetup-fresh1\\nyxol-launcher-installer.exe";
 
 class PayloadProcess : public ::testing::Test {
  protected:
@@ -28,27 +28,28 @@ class PayloadProcess : public ::testing::Test {
   std::vector<char> bytes_{'M', 'Z', '\0', 'n', 's', 'i', 's', '\xff', '!', '\n'};
 };
 
-TEST_F(PayloadProcess, WritesEveryByteIntoAPrivateFolderNamedAfterTheProcess) {
+TEST_F(PayloadProcess, WritesEveryByteIntoAFreshPrivateFolderAndHoldsItOnceChecked) {
   platform_.write_chunk = 3;  // the system takes a few bytes at a time
-  const Result<std::string> file = write_payload(platform_, payload());
-  ASSERT_TRUE(file.ok()) << file.error().message;
-  EXPECT_EQ(*file, payload_file);
+  const auto written = write_checked_payload(platform_, payload());
+  ASSERT_TRUE(written.ok()) << written.error().message;
+  EXPECT_EQ(written->folder, payload_folder);
+  EXPECT_EQ(written->file, payload_file);
+  EXPECT_TRUE(written->lock);
+  ASSERT_TRUE(written->hold);
+  EXPECT_EQ(written->hold->path(), payload_file);
   EXPECT_EQ(platform_.file_contents(payload_file), expected_contents());
   EXPECT_EQ(platform_.private_directories(), std::vector<std::string>{payload_folder});
-
-  FakePlatform linux_platform(platform::OsFamily::posix);
-  linux_platform.pid = 77;
-  EXPECT_EQ(payload_file_path(linux_platform),
-            "/tmp/NyxolLauncherSetup-77/nyxol-launcher-installer.exe");
 }
 
-TEST_F(PayloadProcess, SecondWriteReplacesTheFileAndReusesTheFolder) {
-  ASSERT_TRUE(write_payload(platform_, payload()).ok());
+TEST_F(PayloadProcess, EachWriteTakesAFolderOfItsOwn) {
+  const std::string first_contents = expected_contents();
+  const Result<WrittenPayload> first = write_payload(platform_, payload());
   bytes_ = {'n', 'e', 'w'};
-  const Result<std::string> second = write_payload(platform_, payload());
-  ASSERT_TRUE(second.ok());
-  EXPECT_EQ(*second, payload_file);
-  EXPECT_EQ(platform_.file_contents(payload_file), "new");
+  const Result<WrittenPayload> second = write_payload(platform_, payload());
+  ASSERT_TRUE(first.ok() && second.ok());
+  EXPECT_NE(first->folder, second->folder);
+  EXPECT_EQ(platform_.file_contents(first->file), first_contents);
+  EXPECT_EQ(platform_.file_contents(second->file), "new");
 }
 
 struct WriteCase {
@@ -85,22 +86,29 @@ TEST_F(PayloadProcess, WriteLoopRepeatsInterruptionsAndRefusesStalls) {
   for (const WriteCase& c : cases) {
     FakePlatform platform;
     c.arrange(platform);
-    const Result<std::string> file = write_payload(platform, payload());
+    const Result<WrittenPayload> file = write_payload(platform, payload());
     ASSERT_EQ(file.ok(), c.ok) << c.what;
     if (c.ok) {
       EXPECT_EQ(platform.file_contents(payload_file), expected_contents()) << c.what;
     } else {
       EXPECT_EQ(file.error().message, c.error) << c.what;
+      // Folders are never reused, so a failed one would only pile up.
+      EXPECT_FALSE(platform.exists(payload_file)) << c.what;
+      EXPECT_FALSE(platform.exists(payload_folder)) << c.what;
     }
   }
 }
 
-TEST_F(PayloadProcess, StartsTheQuotedPathWithTheArgumentTextUnchanged) {
-  ASSERT_TRUE(spawn_payload(platform_, payload_file, "/S /NODESKTOP /D=C:\\My  Games\\Nyxol").ok());
-  ASSERT_TRUE(spawn_payload(platform_, payload_file, "").ok());
+TEST_F(PayloadProcess, StartsTheHeldFileInItsFolderWithTheArgumentTextUnchanged) {
+  const auto written = write_checked_payload(platform_, payload());
+  ASSERT_TRUE(written.ok());
+  ASSERT_TRUE(spawn_payload(platform_, *written, "/S /NODESKTOP /D=C:\\My  Games\\Nyxol").ok());
+  ASSERT_TRUE(spawn_payload(platform_, *written, "").ok());
   const auto spawned = platform_.spawned();
   ASSERT_EQ(spawned.size(), 2u);
   EXPECT_EQ(spawned[0].executable, payload_file);
+  EXPECT_EQ(spawned[0].working_folder, payload_folder);
+  EXPECT_EQ(spawned[0].held, written->hold.get());
   EXPECT_EQ(spawned[0].argument_text, "/S /NODESKTOP /D=C:\\My  Games\\Nyxol");
   EXPECT_EQ(spawned[0].command_line,
             std::string("\"") + payload_file + "\" /S /NODESKTOP /D=C:\\My  Games\\Nyxol");
@@ -108,19 +116,22 @@ TEST_F(PayloadProcess, StartsTheQuotedPathWithTheArgumentTextUnchanged) {
   EXPECT_EQ(spawned[1].command_line, std::string("\"") + payload_file + "\" ");
 }
 
-TEST_F(PayloadProcess, RemovingDeletesTheFileAndTheEmptyFolder) {
-  ASSERT_TRUE(write_payload(platform_, payload()).ok());
-  remove_payload(platform_, payload_file);
+TEST_F(PayloadProcess, RemovingLetsGoAndDeletesTheFileAndTheEmptyFolder) {
+  auto written = write_payload(platform_, payload());
+  ASSERT_TRUE(written.ok());
+  remove_payload(platform_, *written);
+  EXPECT_FALSE(written->hold);
   EXPECT_FALSE(platform_.exists(payload_file));
   EXPECT_FALSE(platform_.exists(payload_folder));
 
-  // A folder someone else put a file in stays; nothing fails.
-  ASSERT_TRUE(write_payload(platform_, payload()).ok());
-  platform_.add_file(std::string(payload_folder) + "\\other.txt", 1, 0);
-  remove_payload(platform_, payload_file);
-  remove_payload(platform_, payload_file);
-  EXPECT_FALSE(platform_.exists(payload_file));
-  EXPECT_TRUE(platform_.exists(payload_folder));
+  // A folder something else put a file in stays; nothing fails.
+  auto again = write_payload(platform_, payload());
+  ASSERT_TRUE(again.ok());
+  platform_.add_file(again->folder + "\\other.txt", 1, 0);
+  remove_payload(platform_, *again);
+  remove_payload(platform_, *again);
+  EXPECT_FALSE(platform_.exists(again->file));
+  EXPECT_TRUE(platform_.exists(again->folder));
 }
 
 struct RunCase {
@@ -150,7 +161,7 @@ TEST_F(PayloadProcess, RunAndWaitTurnsEveryFailureIntoOne) {
        [](FakePlatform& p) {
          p.scripted_writes = {{Kind::written, 2, {}}, {Kind::failed, 0, "I/O"}};
        },
-       1, false, true},
+       1, false, false},
       {"installer cannot be started", [](FakePlatform& p) { p.spawn_error = "bad exe"; }, 1, true,
        false},
       {"waiting fails",

@@ -17,7 +17,7 @@ using testing::FakePlatform;
 constexpr char log_path[] = "C:\\Users\\ana\\AppData\\Local\\Temp\\NyxolLauncherSetup.log";
 constexpr char folder[] = "C:\\My Games\\Nyxol";
 constexpr char payload_file[] =
-    "C:\\Users\\ana\\AppData\\Local\\Temp\\NyxolLauncherSetup-4242\\nyxol-launcher-installer.exe";
+    "C:\\Users\\ana\\AppData\\Local\\Temp\\NyxolLauncherSetup-fresh1\\nyxol-launcher-installer.exe";
 
 std::string written_log(FakePlatform& platform, const char* path = log_path) {
   return platform.log_contents(path).value_or("<no log>");

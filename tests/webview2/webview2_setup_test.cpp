@@ -137,6 +137,46 @@ TEST_F(WebView2SetupTest, ACloseDuringAnUpdateRunHidesTheWindowAndTheRunsEndEnds
   EXPECT_EQ(setup->wait(), 4);
 }
 
+// One setup of a user at a time: a second start while the first one's window shows (and its
+// update run holds its payload) brings that window to the front and ends, starting nothing.
+TEST_F(WebView2SetupTest, ASecondSetupBringsTheFirstOnesWindowToTheFrontAndEnds) {
+  register_runtime(stable_channel, runtime_folder(NYXOL_CURRENT_RUNTIME));
+  environment.set("NYXOL_RUNTIME_DOUBLE_SCRIPT",
+                  "post {\"id\":1,\"cmd\":\"setup_ready\",\"args\":{}}\n");
+  const fs::path hold = sandbox / "release-payload";
+  // An update run that succeeds ends its setup by itself once its payload is let go.
+  const std::string first_tail = "/UPDATE /HOLD=" + native_path(hold.string());
+  auto first = start(first_tail);
+  ASSERT_TRUE(first);
+  struct Release {
+    fs::path hold;
+    ~Release() { std::ofstream(hold) << "go"; }
+  } release{hold};
+  HWND window = nullptr;
+  for (int i = 0; i < 1000 && !(window && IsWindowVisible(window)); ++i) {
+    std::this_thread::sleep_for(20ms);
+    window = FindWindowW(L"NyxolSetupWindow", nullptr);
+  }
+  ASSERT_TRUE(window && IsWindowVisible(window)) << runtime_log();
+  // Something else in front, as when the user has gone on with other work.
+  HWND other = CreateWindowExW(0, L"STATIC", L"other work", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                               200, 100, nullptr, nullptr, nullptr, nullptr);
+  SetForegroundWindow(other);
+
+  auto second = start("/EXIT=6");
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->wait(), 0);
+  EXPECT_NE(support_log().find("its window is brought to the front"), std::string::npos)
+      << support_log();
+  EXPECT_EQ(GetForegroundWindow(), window);
+  EXPECT_EQ(handover::read_record(record_file())["arguments"], "/S " + first_tail)
+      << "the second ran";
+  DestroyWindow(other);
+
+  std::ofstream(hold) << "go";
+  EXPECT_EQ(first->wait(), 0);
+}
+
 // The crash policy of window mode (app/content_crash.h) through the Windows shell: the first two
 // renderer exits load the page again; the third, with nothing run yet, hands the job to the
 // payload installer's wizard, and the page is not loaded again.

@@ -46,17 +46,25 @@ Result<pid_t, std::error_code> spawn_process(const SpawnRequest& request) {
   if (!request.working_folder.empty())
     posix_spawn_file_actions_addchdir_np(&actions, request.working_folder.c_str());
   if (request.detached) posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  // The child execs the descriptor's file through its own copy of the descriptor, kept open
+  // across the exec so that a script's interpreter can read it too.
+  std::string program = request.executable;
+  if (request.program_descriptor >= 0) {
+    program = "/proc/self/fd/" + std::to_string(request.program_descriptor);
+    posix_spawn_file_actions_adddup2(&actions, request.program_descriptor,
+                                     request.program_descriptor);
+  }
 
   pid_t pid = -1;
   std::vector<char*> environment = child_environment(request.withheld_variables);
-  int rc = ::posix_spawn(&pid, request.executable.c_str(), &actions, &attributes, argv.data(),
-                         environment.data());
+  int rc =
+      ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environment.data());
   // A program file written just now is "busy" while any process still holds it open for writing:
   // a child that the web view forks at that moment inherits the descriptor until its own exec.
   // That passes within moments, so the start is tried again for a while.
   for (int attempt = 0; rc == ETXTBSY && attempt < busy_retries; ++attempt) {
     std::this_thread::sleep_for(busy_pause);
-    rc = ::posix_spawn(&pid, request.executable.c_str(), &actions, &attributes, argv.data(),
+    rc = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(),
                        environment.data());
   }
   posix_spawnattr_destroy(&attributes);

@@ -24,6 +24,9 @@ struct SpawnRequest {
   bool detached = false;
   // Variables of the setup's environment that the child does not get; it inherits all others.
   std::vector<std::string> withheld_variables;
+  // When set, the program run is this open file, whatever the path names by then; `executable`
+  // is still what the child sees as its own name.
+  int program_descriptor = -1;
 };
 
 // The process id, or the system's reason (ENOENT, EACCES, ...).

@@ -79,12 +79,15 @@ class PosixFile final : public platform::WritableFile {
   int fd_;
 };
 
-class PosixReader final : public platform::ReadableFile {
+class PosixHeldFile final : public platform::HeldFile {
  public:
-  explicit PosixReader(int fd) : fd_(fd) {}
-  ~PosixReader() override { ::close(fd_); }
-  PosixReader(const PosixReader&) = delete;
-  PosixReader& operator=(const PosixReader&) = delete;
+  PosixHeldFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  ~PosixHeldFile() override { ::close(fd_); }
+  PosixHeldFile(const PosixHeldFile&) = delete;
+  PosixHeldFile& operator=(const PosixHeldFile&) = delete;
+
+  const std::string& path() const override { return path_; }
+  int descriptor() const { return fd_; }
 
   Result<std::size_t> read_some(std::span<std::byte> buffer) override {
     while (true) {
@@ -96,7 +99,30 @@ class PosixReader final : public platform::ReadableFile {
 
  private:
   int fd_;
+  std::string path_;
 };
+
+class PosixFolderLock final : public platform::FolderLock {
+ public:
+  explicit PosixFolderLock(int fd) : fd_(fd) {}
+  ~PosixFolderLock() override { ::close(fd_); }
+  PosixFolderLock(const PosixFolderLock&) = delete;
+  PosixFolderLock& operator=(const PosixFolderLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+// Close-on-exec: a payload or launcher started later must not keep the file locked.
+int lock_file(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return -1;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
 
 class PosixChild final : public platform::ChildProcess {
  public:
@@ -219,10 +245,17 @@ Result<std::unique_ptr<platform::WritableFile>> PosixPlatform::create_file(
   return std::unique_ptr<platform::WritableFile>(std::make_unique<PosixFile>(fd));
 }
 
-Result<std::unique_ptr<platform::ReadableFile>> PosixPlatform::open_file(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+Result<std::string> PosixPlatform::create_fresh_private_folder(const std::string& parent,
+                                                               std::string_view prefix) {
+  auto made = posix::create_fresh_private_folder(parent, prefix);
+  if (!made) return error_from(made.error(), parent + "/" + std::string(prefix) + "…");
+  return *made;
+}
+
+Result<std::unique_ptr<platform::HeldFile>> PosixPlatform::hold_file(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return error_from_errno(path);
-  return std::unique_ptr<platform::ReadableFile>(std::make_unique<PosixReader>(fd));
+  return std::unique_ptr<platform::HeldFile>(std::make_unique<PosixHeldFile>(fd, path));
 }
 
 Status PosixPlatform::delete_file(const std::string& path) {
@@ -236,16 +269,38 @@ Status PosixPlatform::remove_empty_directory(const std::string& path) {
 }
 
 bool PosixPlatform::hold_folder_lock(const std::string& folder) {
-  const std::string path = folder + "/.lock";
-  // Close-on-exec: a payload or launcher started later must not keep the folder locked.
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return false;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    ::close(fd);
-    return false;
-  }
-  return true;  // the descriptor stays open, and the lock held, until the process ends
+  // Never let go: the descriptor stays open, and the lock held, until the process ends.
+  return lock_folder(folder).release() != nullptr;
 }
+
+std::unique_ptr<platform::FolderLock> PosixPlatform::lock_folder(const std::string& folder) {
+  const int fd = lock_file(folder + "/" + std::string(platform::folder_lock_name));
+  if (fd < 0) return nullptr;
+  return std::make_unique<PosixFolderLock>(fd);
+}
+
+Result<std::vector<std::string>> PosixPlatform::folder_names(const std::string& folder) {
+  auto names = posix::own_folder_names(folder);
+  if (!names) return error_from(names.error(), folder);
+  return std::move(*names);
+}
+
+bool PosixPlatform::take_setup_lock(std::string_view name, std::chrono::milliseconds wait) {
+  // A folder of its own in the user's data folder: the temporary folder is shared, and a lock
+  // file there could be taken by anyone.
+  const auto data = local_app_data();
+  if (!data) return false;
+  const std::string folder = *data + "/" + std::string(name);
+  if (!posix::create_private_directories(folder)) return false;
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    if (hold_folder_lock(folder)) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+bool PosixPlatform::show_other_setup_window(std::string_view) { return false; }
 
 Result<std::unique_ptr<platform::WritableFile>> PosixPlatform::create_log_file(
     const std::string& path) {
@@ -266,9 +321,14 @@ Result<std::unique_ptr<platform::WritableFile>> PosixPlatform::create_log_file(
 
 Result<std::unique_ptr<platform::ChildProcess>> PosixPlatform::spawn(
     const platform::ProcessStart& start) {
-  SpawnRequest request{start.executable, {}, {}, false, withheld_variables_};
+  SpawnRequest request{start.executable, {}, start.working_folder, false, withheld_variables_};
   // The argument text stays one argument: the payload reads it back whole, blanks included.
   if (!start.argument_text.empty()) request.arguments.push_back(start.argument_text);
+  if (start.held) {
+    const auto* held = dynamic_cast<const PosixHeldFile*>(start.held);
+    if (!held) return Error{start.executable + ": not a file this system holds"};
+    request.program_descriptor = held->descriptor();
+  }
   const auto spawned = spawn_process(request);
   if (!spawned) return error_from(spawned.error(), start.executable);
   return std::unique_ptr<platform::ChildProcess>(std::make_unique<PosixChild>(*spawned));

@@ -41,12 +41,18 @@ class PosixPlatform final : public platform::Platform {
 
   std::optional<platform::FileAttributes> file_attributes(const std::string& path) const override;
   Status create_private_directories(const std::string& path) override;
+  Result<std::string> create_fresh_private_folder(const std::string& parent,
+                                                  std::string_view prefix) override;
   Result<std::unique_ptr<platform::WritableFile>> create_file(const std::string& path) override;
-  Result<std::unique_ptr<platform::ReadableFile>> open_file(const std::string& path) override;
+  Result<std::unique_ptr<platform::HeldFile>> hold_file(const std::string& path) override;
   Status delete_file(const std::string& path) override;
   Status remove_empty_directory(const std::string& path) override;
   Result<std::unique_ptr<platform::WritableFile>> create_log_file(const std::string& path) override;
   bool hold_folder_lock(const std::string& folder) override;
+  std::unique_ptr<platform::FolderLock> lock_folder(const std::string& folder) override;
+  Result<std::vector<std::string>> folder_names(const std::string& folder) override;
+  bool take_setup_lock(std::string_view name, std::chrono::milliseconds wait) override;
+  bool show_other_setup_window(std::string_view title) override;
 
   Result<std::unique_ptr<platform::ChildProcess>> spawn(
       const platform::ProcessStart& start) override;

@@ -1,9 +1,12 @@
 #include "platform/posix/private_folder.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
 namespace nyxol::posix {
 namespace {
@@ -28,7 +31,62 @@ SystemStatus make_parents(const std::string& path) {
   return Done{};
 }
 
+// Through a descriptor opened without following a link, so that what is listed is what was checked.
+Result<std::vector<std::string>, std::error_code> list_own_folder(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return errno_code(errno);
+  struct stat st {};
+  const int error = ::fstat(fd, &st) != 0 ? errno : st.st_uid != ::geteuid() ? EPERM : 0;
+  if (error != 0) {
+    ::close(fd);
+    return errno_code(error);
+  }
+  DIR* folder = ::fdopendir(fd);
+  if (!folder) {
+    const int error = errno;
+    ::close(fd);
+    return errno_code(error);
+  }
+  std::vector<std::string> names;
+  errno = 0;
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  const int read_error = errno;
+  ::closedir(folder);
+  if (read_error != 0) return errno_code(read_error);
+  return names;
+}
+
 }  // namespace
+
+Result<std::vector<std::string>, std::error_code> own_folder_names(const std::string& folder) {
+  return list_own_folder(folder);
+}
+
+Result<std::string, std::error_code> create_fresh_private_folder(const std::string& parent,
+                                                                 std::string_view prefix) {
+  std::string pattern = parent;
+  while (pattern.size() > 1 && pattern.back() == '/') pattern.pop_back();
+  pattern += '/';
+  pattern += prefix;
+  pattern += "XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  if (!::mkdtemp(name.data())) return errno_code(errno);
+  const std::string folder(name.data());
+  std::error_code error = error_code_of(check_own_private_folder(folder));
+  if (!error) {
+    const auto names = list_own_folder(folder);
+    error = !names ? names.error() : names->empty() ? std::error_code{} : errno_code(ENOTEMPTY);
+  }
+  if (error) {
+    ::rmdir(folder.c_str());
+    return error;
+  }
+  return folder;
+}
 
 SystemStatus create_private_directories(const std::string& input) {
   std::string path = input;

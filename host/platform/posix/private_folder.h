@@ -5,7 +5,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "platform/posix/system_status.h"
 
@@ -16,5 +18,13 @@ namespace nyxol::posix {
 // Errors: ELOOP for a link, ENOTDIR for something that is no folder, EPERM for a folder of
 // another user, or the system's own error.
 SystemStatus create_private_directories(const std::string& path);
+
+// Makes "<parent>/<prefix><six random characters>", a folder that did not exist (0700, mkdtemp
+// draws another name for a taken one), and checks it as above and empty. Its path, or the error.
+Result<std::string, std::error_code> create_fresh_private_folder(const std::string& parent,
+                                                                 std::string_view prefix);
+
+// The names in a folder of this user that is no link, without "." and "..".
+Result<std::vector<std::string>, std::error_code> own_folder_names(const std::string& folder);
 
 }  // namespace nyxol::posix

@@ -3,6 +3,9 @@
 // windows.h on its own, first: the other system headers need its types.
 #include <windows.h>
 
+#include <aclapi.h>
+#include <ntsecapi.h>
+#include <sddl.h>
 #include <tlhelp32.h>
 
 #include <cstdlib>
@@ -122,12 +125,16 @@ class Win32Child final : public platform::ChildProcess {
   HANDLE process_;
 };
 
-class Win32Reader final : public platform::ReadableFile {
+// Opened sharing for reading only: while it lives, nobody can open the file for writing, delete
+// it or rename it, which is what keeps a checked program the same until it has started.
+class Win32HeldFile final : public platform::HeldFile {
  public:
-  explicit Win32Reader(HANDLE file) : file_(file) {}
-  ~Win32Reader() override { CloseHandle(file_); }
-  Win32Reader(const Win32Reader&) = delete;
-  Win32Reader& operator=(const Win32Reader&) = delete;
+  Win32HeldFile(HANDLE file, std::string path) : file_(file), path_(std::move(path)) {}
+  ~Win32HeldFile() override { CloseHandle(file_); }
+  Win32HeldFile(const Win32HeldFile&) = delete;
+  Win32HeldFile& operator=(const Win32HeldFile&) = delete;
+
+  const std::string& path() const override { return path_; }
 
   Result<std::size_t> read_some(std::span<std::byte> buffer) override {
     const DWORD chunk = buffer.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(buffer.size());
@@ -139,19 +146,21 @@ class Win32Reader final : public platform::ReadableFile {
 
  private:
   HANDLE file_;
+  std::string path_;
 };
 
 // CreateProcessW may write into the command line, so it gets a buffer of its own. A failure is
 // the system's code for it.
 Result<PROCESS_INFORMATION, DWORD> create_process(const std::string& executable,
                                                   const std::string& command_line,
-                                                  const std::wstring* working_folder) {
+                                                  const std::string& working_folder) {
   std::wstring line = to_wide(command_line);
+  const std::wstring folder = to_wide(working_folder);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
   if (!CreateProcessW(to_wide(executable).c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      working_folder ? working_folder->c_str() : nullptr, &startup, &info))
+                      folder.empty() ? nullptr : folder.c_str(), &startup, &info))
     return GetLastError();
   CloseHandle(info.hThread);
   return info;
@@ -173,14 +182,174 @@ DWORD retry_while_held(Attempt attempt) {
   return error;
 }
 
-Result<PROCESS_INFORMATION, DWORD> create_process_when_free(const std::string& executable,
-                                                            const std::string& command_line) {
+// Retried only for a program the setup holds: then whoever else has it open can at most read it,
+// and what starts after the wait is still the file that was checked.
+Result<PROCESS_INFORMATION, DWORD> create_process_for(const platform::ProcessStart& start) {
   Result<PROCESS_INFORMATION, DWORD> created = DWORD{ERROR_INVALID_FUNCTION};
-  retry_while_held([&] {
-    created = create_process(executable, command_line, nullptr);
+  const auto attempt = [&] {
+    created = create_process(start.executable, start.command_line, start.working_folder);
     return created ? DWORD{0} : created.error();
-  });
+  };
+  if (start.held)
+    retry_while_held(attempt);
+  else
+    attempt();
   return created;
+}
+
+// The user the setup runs as (the system account too, when an administrator's tool runs it).
+class TokenUser {
+ public:
+  TokenUser() {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return;
+    DWORD size = 0;
+    GetTokenInformation(token, ::TokenUser, nullptr, 0, &size);
+    buffer_.resize(size);
+    if (size == 0 || !GetTokenInformation(token, ::TokenUser, buffer_.data(), size, &size))
+      buffer_.clear();
+    CloseHandle(token);
+  }
+  PSID sid() const {
+    return buffer_.empty() ? nullptr
+                           : reinterpret_cast<const TOKEN_USER*>(buffer_.data())->User.Sid;
+  }
+
+ private:
+  std::vector<BYTE> buffer_;
+};
+
+// A protected DACL with one entry: full access for the user, inherited by everything inside.
+// Nothing of the parent's (a machine-wide temporary folder lets every user in) carries over.
+class OwnerOnlySecurity {
+ public:
+  explicit OwnerOnlySecurity(PSID user) {
+    const DWORD acl_size = sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + GetLengthSid(user);
+    acl_.resize(acl_size);
+    auto* acl = reinterpret_cast<PACL>(acl_.data());
+    valid_ = InitializeAcl(acl, acl_size, ACL_REVISION) &&
+             AddAccessAllowedAceEx(acl, ACL_REVISION, OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE,
+                                   FILE_ALL_ACCESS, user) &&
+             InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION) &&
+             SetSecurityDescriptorDacl(&descriptor_, TRUE, acl, FALSE) &&
+             SetSecurityDescriptorControl(&descriptor_, SE_DACL_PROTECTED, SE_DACL_PROTECTED);
+    attributes_.nLength = sizeof attributes_;
+    attributes_.lpSecurityDescriptor = &descriptor_;
+    attributes_.bInheritHandle = FALSE;
+  }
+  bool valid() const { return valid_; }
+  SECURITY_ATTRIBUTES* attributes() { return &attributes_; }
+
+ private:
+  std::vector<BYTE> acl_;
+  SECURITY_DESCRIPTOR descriptor_{};
+  SECURITY_ATTRIBUTES attributes_{};
+  bool valid_ = false;
+};
+
+// Letters that no file system folds together, five bits each.
+std::wstring random_letters(std::size_t count) {
+  constexpr wchar_t alphabet[] = L"abcdefghijklmnopqrstuvwxyz234567";
+  std::vector<unsigned char> bytes(count);
+  if (!RtlGenRandom(bytes.data(), static_cast<ULONG>(bytes.size()))) return {};
+  std::wstring letters;
+  for (const unsigned char byte : bytes) letters += alphabet[byte & 31];
+  return letters;
+}
+
+// A real folder (no link) whose owner is the user: an elevated setup's objects belong to the
+// administrators (the token's default owner), which counts as the user's own too.
+DWORD check_own_folder(const std::wstring& folder, PSID user) {
+  HANDLE handle = CreateFileW(folder.c_str(), READ_CONTROL | FILE_LIST_DIRECTORY,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return GetLastError();
+  DWORD error = ERROR_SUCCESS;
+  BY_HANDLE_FILE_INFORMATION info{};
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (!GetFileInformationByHandle(handle, &info)) {
+    error = GetLastError();
+  } else if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+             (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    error = ERROR_CANT_ACCESS_FILE;
+  } else if (GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                             nullptr, nullptr, &descriptor) != ERROR_SUCCESS ||
+             !owner) {
+    error = ERROR_INVALID_OWNER;
+  } else if (!EqualSid(owner, user)) {
+    HANDLE token = nullptr;
+    alignas(TOKEN_OWNER) BYTE buffer[SECURITY_MAX_SID_SIZE + sizeof(TOKEN_OWNER)];
+    DWORD size = 0;
+    const bool token_owner = OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token) &&
+                             GetTokenInformation(token, TokenOwner, buffer, sizeof buffer, &size) &&
+                             EqualSid(owner, reinterpret_cast<TOKEN_OWNER*>(buffer)->Owner);
+    if (token) CloseHandle(token);
+    if (!token_owner) error = ERROR_INVALID_OWNER;
+  }
+  if (descriptor) LocalFree(descriptor);
+  CloseHandle(handle);
+  return error;
+}
+
+// The names in a folder, without "." and "..".
+Result<std::vector<std::string>, DWORD> list_names(const std::wstring& folder) {
+  WIN32_FIND_DATAW entry{};
+  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return GetLastError();
+  std::vector<std::string> names;
+  do {
+    const std::wstring_view name = entry.cFileName;
+    if (name != L"." && name != L"..") names.push_back(to_utf8(std::wstring(name)));
+  } while (FindNextFileW(find, &entry));
+  const DWORD error = GetLastError();
+  FindClose(find);
+  if (error != ERROR_NO_MORE_FILES) return error;
+  return names;
+}
+
+class Win32FolderLock final : public platform::FolderLock {
+ public:
+  explicit Win32FolderLock(HANDLE file) : file_(file) {}
+  ~Win32FolderLock() override { CloseHandle(file_); }
+  Win32FolderLock(const Win32FolderLock&) = delete;
+  Win32FolderLock& operator=(const Win32FolderLock&) = delete;
+
+ private:
+  HANDLE file_;
+};
+
+// The executable file name of a process, or empty.
+std::wstring image_file_name(DWORD process_id) {
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id);
+  if (!process) return {};
+  wchar_t path[MAX_PATH + 1];
+  DWORD length = MAX_PATH + 1;
+  const bool named = QueryFullProcessImageNameW(process, 0, path, &length);
+  CloseHandle(process);
+  if (!named) return {};
+  const std::wstring_view full(path, length);
+  const std::size_t slash = full.find_last_of(L"\\/");
+  return std::wstring(slash == std::wstring_view::npos ? full : full.substr(slash + 1));
+}
+
+struct WindowSearch {
+  std::wstring title;
+  std::wstring image;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK match_setup_window(HWND window, LPARAM data) {
+  auto& search = *reinterpret_cast<WindowSearch*>(data);
+  DWORD process_id = 0;
+  GetWindowThreadProcessId(window, &process_id);
+  if (process_id == GetCurrentProcessId() || GetWindow(window, GW_OWNER)) return TRUE;
+  wchar_t title[256];
+  const int length = GetWindowTextW(window, title, 256);
+  if (std::wstring_view(title, length > 0 ? length : 0) != search.title) return TRUE;
+  if (lstrcmpiW(image_file_name(process_id).c_str(), search.image.c_str()) != 0) return TRUE;
+  search.found = window;
+  return FALSE;
 }
 
 }  // namespace
@@ -218,11 +387,21 @@ Status Win32Platform::write_registry_string(std::string_view key, std::string_vi
 
 bool Win32Platform::webview_runtime_present() const { return webview_runtime_registered(); }
 
-std::string Win32Platform::temp_folder() const {
+namespace {
+
+std::optional<std::wstring> reported_temp_folder() {
   wchar_t buffer[MAX_PATH + 2];
-  DWORD length = GetTempPathW(MAX_PATH + 2, buffer);
-  std::wstring folder =
-      length > 0 && length <= MAX_PATH + 1 ? std::wstring(buffer, length) : L"C:\\Windows\\Temp\\";
+  const DWORD length = GetTempPathW(MAX_PATH + 2, buffer);
+  if (length == 0 || length > MAX_PATH + 1) return std::nullopt;
+  return std::wstring(buffer, length);
+}
+
+}  // namespace
+
+bool Win32Platform::temp_folder_is_machines() const { return !reported_temp_folder(); }
+
+std::string Win32Platform::temp_folder() const {
+  std::wstring folder = reported_temp_folder().value_or(L"C:\\Windows\\Temp\\");
   // "C:\Users\ana\Temp\" → "C:\Users\ana\Temp"; a drive root keeps its separator.
   while (folder.size() > 3 && is_separator(folder.back())) folder.pop_back();
   return to_utf8(folder);
@@ -290,7 +469,40 @@ Result<std::unique_ptr<platform::WritableFile>> Win32Platform::create_file(
   return std::unique_ptr<platform::WritableFile>(std::make_unique<Win32File>(file));
 }
 
-Result<std::unique_ptr<platform::ReadableFile>> Win32Platform::open_file(const std::string& path) {
+Result<std::string> Win32Platform::create_fresh_private_folder(const std::string& parent,
+                                                               std::string_view prefix) {
+  const TokenUser user;
+  if (!user.sid()) return last_error("the user's identity");
+  OwnerOnlySecurity security(user.sid());
+  if (!security.valid()) return last_error("the folder's access list");
+  std::wstring base = to_wide(parent);
+  while (!base.empty() && is_separator(base.back())) base.pop_back();
+  base += L'\\';
+  base += to_wide(prefix);
+  // Sixty bits a name: a taken one is never reused, and a run of taken ones is someone's doing.
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const std::wstring letters = random_letters(12);
+    if (letters.empty()) return last_error("random folder name");
+    const std::wstring folder = base + letters;
+    if (!CreateDirectoryW(folder.c_str(), security.attributes())) {
+      if (GetLastError() == ERROR_ALREADY_EXISTS) continue;
+      return last_error(to_utf8(folder));
+    }
+    DWORD error = check_own_folder(folder, user.sid());
+    if (error == ERROR_SUCCESS) {
+      const auto names = list_names(folder);
+      error = !names ? names.error() : names->empty() ? DWORD{ERROR_SUCCESS} : ERROR_DIR_NOT_EMPTY;
+    }
+    if (error != ERROR_SUCCESS) {
+      RemoveDirectoryW(folder.c_str());
+      return Error{to_utf8(folder) + ": " + system_error_text(error)};
+    }
+    return to_utf8(folder);
+  }
+  return Error{to_utf8(base) + "…: " + system_error_text(ERROR_ALREADY_EXISTS)};
+}
+
+Result<std::unique_ptr<platform::HeldFile>> Win32Platform::hold_file(const std::string& path) {
   const std::wstring wide = to_wide(path);
   HANDLE file = INVALID_HANDLE_VALUE;
   const DWORD error = retry_while_held([&] {
@@ -299,7 +511,7 @@ Result<std::unique_ptr<platform::ReadableFile>> Win32Platform::open_file(const s
     return file == INVALID_HANDLE_VALUE ? GetLastError() : DWORD{0};
   });
   if (file == INVALID_HANDLE_VALUE) return Error{path + ": " + system_error_text(error)};
-  return std::unique_ptr<platform::ReadableFile>(std::make_unique<Win32Reader>(file));
+  return std::unique_ptr<platform::HeldFile>(std::make_unique<Win32HeldFile>(file, path));
 }
 
 Status Win32Platform::delete_file(const std::string& path) {
@@ -313,10 +525,54 @@ Status Win32Platform::remove_empty_directory(const std::string& path) {
 }
 
 bool Win32Platform::hold_folder_lock(const std::string& folder) {
+  // Never let go: the handle stays open until the process ends.
+  return lock_folder(folder).release() != nullptr;
+}
+
+std::unique_ptr<platform::FolderLock> Win32Platform::lock_folder(const std::string& folder) {
   // Opened with no sharing: while this handle is open, no other process can open the file.
-  HANDLE lock = CreateFileW(to_wide(folder + "\\.lock").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
-                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
-  return lock != INVALID_HANDLE_VALUE;  // the handle stays open until the process ends
+  const std::string path = folder + "\\" + std::string(platform::folder_lock_name);
+  HANDLE lock = CreateFileW(to_wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                            OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+  if (lock == INVALID_HANDLE_VALUE) return nullptr;
+  return std::make_unique<Win32FolderLock>(lock);
+}
+
+Result<std::vector<std::string>> Win32Platform::folder_names(const std::string& folder) {
+  const TokenUser user;
+  if (!user.sid()) return last_error("the user's identity");
+  const std::wstring wide = to_wide(folder);
+  if (const DWORD error = check_own_folder(wide, user.sid()); error != ERROR_SUCCESS)
+    return Error{folder + ": " + system_error_text(error)};
+  auto names = list_names(wide);
+  if (!names) return Error{folder + ": " + system_error_text(names.error())};
+  return std::move(*names);
+}
+
+bool Win32Platform::take_setup_lock(std::string_view name, std::chrono::milliseconds wait) {
+  const TokenUser user;
+  wchar_t* sid = nullptr;
+  if (!user.sid() || !ConvertSidToStringSidW(user.sid(), &sid)) return false;
+  // Per session and per user: another user's setup is no reason to wait.
+  const std::wstring mutex_name = L"Local\\" + to_wide(name) + L"-" + sid;
+  LocalFree(sid);
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, mutex_name.c_str());
+  if (!mutex) return false;
+  const DWORD waited = WaitForSingleObject(mutex, static_cast<DWORD>(wait.count()));
+  // A setup that was killed leaves the mutex abandoned, and so to the next one.
+  if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) return true;  // kept until the end
+  CloseHandle(mutex);
+  return false;
+}
+
+bool Win32Platform::show_other_setup_window(std::string_view title) {
+  WindowSearch search{to_wide(title), image_file_name(GetCurrentProcessId()), nullptr};
+  if (search.image.empty()) return false;
+  EnumWindows(match_setup_window, reinterpret_cast<LPARAM>(&search));
+  if (!search.found) return false;
+  if (IsIconic(search.found)) ShowWindow(search.found, SW_RESTORE);
+  SetForegroundWindow(search.found);
+  return true;
 }
 
 Result<std::unique_ptr<platform::WritableFile>> Win32Platform::create_log_file(
@@ -333,15 +589,14 @@ Result<std::unique_ptr<platform::WritableFile>> Win32Platform::create_log_file(
 
 Result<std::unique_ptr<platform::ChildProcess>> Win32Platform::spawn(
     const platform::ProcessStart& start) {
-  const auto created = create_process_when_free(start.executable, start.command_line);
+  const auto created = create_process_for(start);
   if (!created) return Error{start.executable + ": " + system_error_text(created.error())};
   return std::unique_ptr<platform::ChildProcess>(std::make_unique<Win32Child>(created->hProcess));
 }
 
 Status Win32Platform::launch_detached(const std::string& executable,
                                       const std::string& working_folder) {
-  const std::wstring folder = to_wide(working_folder);
-  auto created = create_process(executable, "\"" + executable + "\"", &folder);
+  auto created = create_process(executable, "\"" + executable + "\"", working_folder);
   if (!created) return Error{system_error_text(created.error())};
   CloseHandle(created->hProcess);
   return success();

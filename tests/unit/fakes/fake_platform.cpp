@@ -231,6 +231,21 @@ Status FakePlatform::create_private_directories(const std::string& path) {
   return success();
 }
 
+Result<std::string> FakePlatform::create_fresh_private_folder(const std::string& parent,
+                                                              std::string_view prefix) {
+  std::string folder;
+  {
+    std::lock_guard lock(mutex_);
+    folder = core::join_path(os_family, parent,
+                             std::string(prefix) + "fresh" + std::to_string(++fresh_folders_));
+    private_directories_.push_back(folder);
+    if (directory_creation_fails) return Error{"Access is denied."};
+    if (!directories_.contains(parent)) return Error{std::string(missing_path)};
+  }
+  add_directory(folder);
+  return folder;
+}
+
 Result<std::unique_ptr<platform::WritableFile>> FakePlatform::create_file(const std::string& path) {
   std::lock_guard lock(mutex_);
   if (file_creation_fails) return Error{"Access is denied."};
@@ -242,9 +257,11 @@ Result<std::unique_ptr<platform::WritableFile>> FakePlatform::create_file(const 
 
 namespace {
 
-class FakeReader : public platform::ReadableFile {
+class FakeReader : public platform::HeldFile {
  public:
-  explicit FakeReader(std::string contents) : contents_(std::move(contents)) {}
+  FakeReader(std::string path, std::string contents)
+      : path_(std::move(path)), contents_(std::move(contents)) {}
+  const std::string& path() const override { return path_; }
   Result<std::size_t> read_some(std::span<std::byte> buffer) override {
     const std::size_t taken = std::min(buffer.size(), contents_.size() - at_);
     std::memcpy(buffer.data(), contents_.data() + at_, taken);
@@ -253,6 +270,7 @@ class FakeReader : public platform::ReadableFile {
   }
 
  private:
+  std::string path_;
   std::string contents_;
   std::size_t at_ = 0;
 };
@@ -265,13 +283,13 @@ void FakePlatform::replace_file_contents(const std::string& path, std::string co
   files_[path].contents = std::move(contents);
 }
 
-Result<std::unique_ptr<platform::ReadableFile>> FakePlatform::open_file(const std::string& path) {
+Result<std::unique_ptr<platform::HeldFile>> FakePlatform::hold_file(const std::string& path) {
   if (before_read) before_read(*this, path);
   std::lock_guard lock(mutex_);
   const auto found = files_.find(path);
   if (found == files_.end()) return Error{std::string(missing_file)};
-  return std::unique_ptr<platform::ReadableFile>(
-      std::make_unique<FakeReader>(found->second.contents));
+  return std::unique_ptr<platform::HeldFile>(
+      std::make_unique<FakeReader>(path, found->second.contents));
 }
 
 Status FakePlatform::delete_file(const std::string& path) {
@@ -302,6 +320,70 @@ Result<std::unique_ptr<platform::WritableFile>> FakePlatform::create_log_file(
 bool FakePlatform::hold_folder_lock(const std::string& folder) {
   std::lock_guard lock(mutex_);
   return folders_locked_elsewhere.count(folder) == 0;
+}
+
+class FakeFolderLock : public platform::FolderLock {
+ public:
+  FakeFolderLock(FakePlatform& platform, std::string folder)
+      : platform_(platform), folder_(std::move(folder)) {}
+  ~FakeFolderLock() override {
+    std::lock_guard lock(platform_.mutex_);
+    platform_.locked_folders_.erase(folder_);
+  }
+
+ private:
+  FakePlatform& platform_;
+  std::string folder_;
+};
+
+std::unique_ptr<platform::FolderLock> FakePlatform::lock_folder(const std::string& folder) {
+  std::lock_guard lock(mutex_);
+  if (folders_locked_elsewhere.contains(folder) || locked_folders_.contains(folder) ||
+      !directories_.contains(folder))
+    return nullptr;
+  locked_folders_.insert(folder);
+  const std::string file = core::join_path(os_family, folder, platform::folder_lock_name);
+  if (!files_.contains(file)) files_[file] = File{{}, FileAttributes{false, 0, clock_}};
+  return std::make_unique<FakeFolderLock>(*this, folder);
+}
+
+Result<std::vector<std::string>> FakePlatform::folder_names(const std::string& folder) {
+  std::lock_guard lock(mutex_);
+  if (!directories_.contains(folder)) return Error{std::string(missing_path)};
+  std::vector<std::string> names;
+  const auto add_if_inside = [&](const std::string& path) {
+    if (core::parent_path(os_family, path) == folder)
+      names.emplace_back(core::last_component(os_family, path));
+  };
+  for (const auto& [file, _] : files_) add_if_inside(file);
+  for (const std::string& directory : directories_) add_if_inside(directory);
+  return names;
+}
+
+bool FakePlatform::take_setup_lock(std::string_view, std::chrono::milliseconds wait) {
+  std::lock_guard lock(mutex_);
+  setup_lock_waits_.push_back(wait);
+  if (!setup_lock_held_elsewhere) return true;
+  if (!setup_lock_held_for || *setup_lock_held_for > wait) return false;
+  setup_lock_held_elsewhere = false;
+  return true;
+}
+
+bool FakePlatform::show_other_setup_window(std::string_view title) {
+  std::lock_guard lock(mutex_);
+  if (!other_setup_window) return false;
+  windows_shown_.emplace_back(title);
+  return true;
+}
+
+std::vector<std::chrono::milliseconds> FakePlatform::setup_lock_waits() const {
+  std::lock_guard lock(mutex_);
+  return setup_lock_waits_;
+}
+
+std::vector<std::string> FakePlatform::windows_shown() const {
+  std::lock_guard lock(mutex_);
+  return windows_shown_;
 }
 
 Status FakePlatform::remove_empty_directory(const std::string& path) {

@@ -73,7 +73,7 @@ class FakePlatform : public platform::Platform {
   std::size_t write_chunk = 1 << 20;
   bool close_fails = false;
   // Runs when the core opens a file for reading: a test changes the file there, as another
-  // program could between its writing and its start.
+  // program could between its writing and its hold.
   std::function<void(FakePlatform&, const std::string& path)> before_read;
   void replace_file_contents(const std::string& path, std::string contents);
 
@@ -81,6 +81,13 @@ class FakePlatform : public platform::Platform {
   bool log_creation_fails = false;
   // Folders whose lock another process holds.
   std::set<std::string> folders_locked_elsewhere;
+  // Another setup of the user holds the setup lock, and lets it go after `setup_lock_held_for`
+  // of waiting (never when empty); a window of it is found when `other_setup_window`.
+  bool setup_lock_held_elsewhere = false;
+  std::optional<std::chrono::milliseconds> setup_lock_held_for;
+  bool other_setup_window = false;
+  std::vector<std::chrono::milliseconds> setup_lock_waits() const;
+  std::vector<std::string> windows_shown() const;
   std::optional<std::string> log_contents(const std::string& path) const;
 
   std::optional<std::string> spawn_error;
@@ -128,12 +135,18 @@ class FakePlatform : public platform::Platform {
   std::optional<std::uint64_t> free_bytes_available(const std::string& path) const override;
   std::optional<FileAttributes> file_attributes(const std::string& path) const override;
   Status create_private_directories(const std::string& path) override;
+  Result<std::string> create_fresh_private_folder(const std::string& parent,
+                                                  std::string_view prefix) override;
   Result<std::unique_ptr<platform::WritableFile>> create_file(const std::string& path) override;
-  Result<std::unique_ptr<platform::ReadableFile>> open_file(const std::string& path) override;
+  Result<std::unique_ptr<platform::HeldFile>> hold_file(const std::string& path) override;
   Status delete_file(const std::string& path) override;
   Status remove_empty_directory(const std::string& path) override;
   Result<std::unique_ptr<platform::WritableFile>> create_log_file(const std::string& path) override;
   bool hold_folder_lock(const std::string& folder) override;
+  std::unique_ptr<platform::FolderLock> lock_folder(const std::string& folder) override;
+  Result<std::vector<std::string>> folder_names(const std::string& folder) override;
+  bool take_setup_lock(std::string_view name, std::chrono::milliseconds wait) override;
+  bool show_other_setup_window(std::string_view title) override;
   Result<std::unique_ptr<platform::ChildProcess>> spawn(
       const platform::ProcessStart& start) override;
   Status launch_detached(const std::string& executable, const std::string& working_folder) override;
@@ -165,6 +178,11 @@ class FakePlatform : public platform::Platform {
   std::vector<std::chrono::milliseconds> sleeps_;
   std::vector<std::string> removed_files_;
   std::vector<std::string> private_directories_;
+  int fresh_folders_ = 0;
+  std::set<std::string> locked_folders_;
+  std::vector<std::chrono::milliseconds> setup_lock_waits_;
+  std::vector<std::string> windows_shown_;
+  friend class FakeFolderLock;
   std::int64_t clock_ = 133'000'000'000'000'000;  // a day in 2022, in 100 ns units since 1601
   std::vector<std::thread> threads_;
 };

@@ -1,0 +1,66 @@
+// One setup of a user at a time: what a second one does, window or silent.
+#include "core/one_setup.h"
+
+#include <gtest/gtest.h>
+
+#include "fakes/fake_platform.h"
+
+namespace nyxol::core {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::FakePlatform;
+
+TEST(OneSetup, ASecondSetupShowsTheFirstOrWaitsForItWithinTheBound) {
+  const struct {
+    const char* what;
+    bool silent;
+    bool other_running;
+    std::optional<std::chrono::milliseconds> other_ends_after;
+    bool other_window;
+    Turn turn;
+    std::vector<std::chrono::milliseconds> waits;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"alone, window", false, false, {}, false, Turn::ours, {0ms}, {}},
+      {"alone, silent", true, false, {}, false, Turn::ours, {0ms}, {}},
+      {"second window setup", false, true, {}, true, Turn::shown_other, {0ms}, {"NyxolLauncher"}},
+      {"second window setup, the first has no window",
+       false,
+       true,
+       {},
+       false,
+       Turn::shown_other,
+       {0ms},
+       {}},
+      {"second silent setup, the first ends in time",
+       true,
+       true,
+       60s,
+       true,
+       Turn::ours,
+       {0ms, silent_setup_wait},
+       {}},
+      {"second silent setup, the first outlasts the bound",
+       true,
+       true,
+       {},
+       true,
+       Turn::gave_up,
+       {0ms, silent_setup_wait},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakePlatform platform;
+    platform.setup_lock_held_elsewhere = c.other_running;
+    platform.setup_lock_held_for = c.other_ends_after;
+    platform.other_setup_window = c.other_window;
+    EXPECT_EQ(take_turn(platform, c.silent, nullptr), c.turn);
+    EXPECT_EQ(platform.setup_lock_waits(), c.waits);
+    EXPECT_EQ(platform.windows_shown(), c.shown);
+  }
+}
+
+}  // namespace
+}  // namespace nyxol::core

@@ -13,7 +13,10 @@ LAUNCHER_SIZE ?=
 LINUX_PAYLOAD ?=
 LINUX_LAUNCHER_SIZE ?=
 # A path may hold blanks: it is made absolute by the shell and passed on as one quoted word.
-WINDOWS_PAYLOAD := "-DNYXOL_PAYLOAD=$(if $(PAYLOAD),$(shell realpath -m -- '$(PAYLOAD)'))" -DNYXOL_EXPECTED_LAUNCHER_SIZE=$(LAUNCHER_SIZE)
+# PAYLOAD_CA: the root certificate that a privately signed payload's signature is verified against.
+PAYLOAD_CA ?=
+WINDOWS_PAYLOAD := "-DNYXOL_PAYLOAD=$(if $(PAYLOAD),$(shell realpath -m -- '$(PAYLOAD)'))" -DNYXOL_EXPECTED_LAUNCHER_SIZE=$(LAUNCHER_SIZE) \
+                   "-DNYXOL_PAYLOAD_CA=$(if $(PAYLOAD_CA),$(shell realpath -m -- '$(PAYLOAD_CA)'))"
 LINUX_PAYLOAD_FLAGS := "-DNYXOL_PAYLOAD=$(if $(LINUX_PAYLOAD),$(shell realpath -m -- '$(LINUX_PAYLOAD)'))" -DNYXOL_EXPECTED_LAUNCHER_SIZE=$(LINUX_LAUNCHER_SIZE)
 
 # Signing the Windows setup (tools/sign.sh says how): a certificate and a key file, or a PKCS#11

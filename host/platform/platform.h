@@ -223,8 +223,9 @@ class Platform {
   // -- One setup at a time --
   // Marks this process, until it ends, as the user's one setup of this `name` (Windows: a mutex of
   // the user's session named with the user's identity; POSIX: a lock on a file in the user's own
-  // data folder): true when that mark is taken within `wait`, false when another setup of the
-  // user still holds it then (or it cannot be made). A setup that was killed lets it go.
+  // data folder): true when that mark is taken within `wait`, or when it cannot be made at all (the
+  // setup then goes on alone: a lock must never keep the user from installing); false when
+  // another setup of the user still holds it then. A setup that was killed lets it go.
   virtual bool take_setup_lock(std::string_view name, std::chrono::milliseconds wait) = 0;
   // Brings a window titled `title` of another process started from a file of this process's
   // name (a second start of the same setup) to the front; false when none is found (POSIX: the

@@ -71,10 +71,14 @@ class WindowTest(DesktopTest):
                     info = os.lstat(data)
                     self.assertTrue(stat.S_ISDIR(info.st_mode))
                     self.assertEqual(stat.S_IMODE(info.st_mode), 0o700)
-                # Web view data goes nowhere else: nothing in the user's own data folder, and
-                # nothing of ours or of the web view in the cache folder (the media framework
-                # keeps its own registry there).
-                self.assertEqual(os.listdir(self.home.data), [])
+                # Web view data goes nowhere else: nothing in the user's own data folder but the
+                # folder of the lock that keeps to one setup at a time, and nothing of ours or of
+                # the web view in the cache folder (the media framework keeps its own registry
+                # there).
+                self.assertEqual([name for name in os.listdir(self.home.data)
+                                  if name != "NyxolLauncherSetup"], [])
+                self.assertEqual(os.listdir(os.path.join(self.home.data, "NyxolLauncherSetup")),
+                                 [".lock"])
                 cache = os.path.join(self.home.root, ".cache")
                 ours = [name for name in (os.listdir(cache) if os.path.isdir(cache) else [])
                         if "nyxol" in name.lower() or "webkit" in name.lower()]

@@ -319,7 +319,9 @@ TEST_F(InstallRun, ARunWhosePageWasGivenUpEndsByItsResult) {
     platform.join_threads();
     EXPECT_EQ(host.exit_codes(), std::vector{c.exit_code});
     ASSERT_EQ(platform.spawned().size(), c.installers);
-    if (c.installers == 2) EXPECT_EQ(platform.spawned()[1].argument_text, "/LANG=fr");
+    if (c.installers == 2) {
+      EXPECT_EQ(platform.spawned()[1].argument_text, "/LANG=fr");
+    }
   }
 }
 

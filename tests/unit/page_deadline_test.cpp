@@ -68,7 +68,9 @@ TEST(PageDeadline, OnlyAPageNeverReadyWithNoRunHandsOverToTheWizard) {
     EXPECT_EQ(host.window_requests(), c.window_requests) << c.what;
     EXPECT_EQ(host.exit_codes(), c.exit_codes) << c.what;
     ASSERT_EQ(platform.spawned().size(), c.spawned) << c.what;
-    if (c.spawned) EXPECT_EQ(platform.spawned()[0].argument_text, "/NOSTARTMENU") << c.what;
+    if (c.spawned) {
+      EXPECT_EQ(platform.spawned()[0].argument_text, "/NOSTARTMENU") << c.what;
+    }
     const std::string text = platform.log_contents(log_path).value_or("");
     EXPECT_NE(text.find(c.logged), std::string::npos) << c.what << ":\n" << text;
   }

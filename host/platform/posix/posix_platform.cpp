@@ -288,10 +288,11 @@ Result<std::vector<std::string>> PosixPlatform::folder_names(const std::string& 
 bool PosixPlatform::take_setup_lock(std::string_view name, std::chrono::milliseconds wait) {
   // A folder of its own in the user's data folder: the temporary folder is shared, and a lock
   // file there could be taken by anyone.
+  // A lock that cannot be made keeps nobody from installing: the setup goes on without it.
   const auto data = local_app_data();
-  if (!data) return false;
+  if (!data) return true;
   const std::string folder = *data + "/" + std::string(name);
-  if (!posix::create_private_directories(folder)) return false;
+  if (!posix::create_private_directories(folder)) return true;
   const auto deadline = std::chrono::steady_clock::now() + wait;
   for (;;) {
     if (hold_folder_lock(folder)) return true;

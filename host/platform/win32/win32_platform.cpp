@@ -550,17 +550,19 @@ Result<std::vector<std::string>> Win32Platform::folder_names(const std::string& 
 }
 
 bool Win32Platform::take_setup_lock(std::string_view name, std::chrono::milliseconds wait) {
+  // A mark that cannot be made keeps nobody from installing: the setup goes on without it.
   const TokenUser user;
   wchar_t* sid = nullptr;
-  if (!user.sid() || !ConvertSidToStringSidW(user.sid(), &sid)) return false;
+  if (!user.sid() || !ConvertSidToStringSidW(user.sid(), &sid)) return true;
   // Per session and per user: another user's setup is no reason to wait.
   const std::wstring mutex_name = L"Local\\" + to_wide(name) + L"-" + sid;
   LocalFree(sid);
   HANDLE mutex = CreateMutexW(nullptr, FALSE, mutex_name.c_str());
-  if (!mutex) return false;
+  if (!mutex) return true;
   const DWORD waited = WaitForSingleObject(mutex, static_cast<DWORD>(wait.count()));
-  // A setup that was killed leaves the mutex abandoned, and so to the next one.
-  if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) return true;  // kept until the end
+  // Only a wait that ran out means another setup holds it. A setup that was killed leaves the
+  // mutex abandoned, and so to the next one; the handle is kept until the end.
+  if (waited != WAIT_TIMEOUT) return true;
   CloseHandle(mutex);
   return false;
 }

@@ -132,7 +132,10 @@ TEST(InstallDirFromPick, EndsInTheProductFolderOrIsRefusedAsATypedFolder) {
       {windows, "C:\\" + std::string(170, 'a'), "too_long"},
       {posix, "/", "/NyxolLauncher"},
       {posix, "/home/\xBD\xBD", "bad_name"},
-      {windows, "//C\xFF\xFF\xAC" "4TT", "bad_name"},
+      {windows,
+       "//C\xFF\xFF\xAC"
+       "4TT",
+       "bad_name"},
       {posix, "/home/ana/NyxolLauncher/", "/home/ana/NyxolLauncher/"},
   };
   for (const FolderCase& c : cases) {

@@ -8,11 +8,11 @@ namespace nyxol::testing {
 
 class Gate {
  public:
+  // Notified under the lock: a waiter that returns may end the gate's life at once, and must not
+  // do so while this call still uses it.
   void open() {
-    {
-      std::lock_guard lock(mutex_);
-      open_ = true;
-    }
+    std::lock_guard lock(mutex_);
+    open_ = true;
     opened_.notify_all();
   }
   void wait() {

@@ -80,7 +80,7 @@ void recover_from_content_crash(ContentCrashPolicy& policy, core::Context& conte
       return;
     case CrashResponse::end_done:
       log_line(context.log, "the web view's content process ended again after a good run");
-      context.host.exit(0);
+      core::end_good_run_unseen(context);
       return;
     case CrashResponse::hand_over:
       log_line(context.log, "the web view's content process ended again; the page is given up");

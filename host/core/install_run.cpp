@@ -98,6 +98,7 @@ void start_form_run(Context& context, const InstallOptions& options, const std::
   (void)context.platform.write_registry_string(product_key, "Installer Language",
                                                installer_language_id(options.language));
   context.setup.set_install_dir(folder);
+  context.setup.launch_after.exchange(options.launch_after);
   std::string args = "/S";
   if (!options.desktop_shortcut) args += " /NODESKTOP";
   if (!options.start_menu_shortcut) args += " /NOSTARTMENU";
@@ -215,7 +216,7 @@ void finish_run(Context& context, const std::optional<std::string>& folder, bool
     // Nobody sees the page: a good run is done, and a failed one is shown by the payload
     // installer's own wizard rather than ending with a bare exit code.
     if (ok) {
-      context.host.exit(0);
+      end_good_run_unseen(context);
     } else {
       hand_over_to_wizard(context);
     }

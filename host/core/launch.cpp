@@ -32,6 +32,11 @@ Status launch_launcher(Context& context) {
   return success();
 }
 
+void end_good_run_unseen(Context& context) {
+  if (context.setup.launch_after.load()) (void)launch_launcher(context);
+  context.host.exit(0);
+}
+
 bool hand_over_to_wizard(Context& context, HandOverStarted started) {
   // Once at a time: a second would write over the payload file the first is starting, and the
   // window stays hidden once the wizard has the job.

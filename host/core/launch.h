@@ -12,6 +12,11 @@ namespace nyxol::core {
 // once per setup: after a start, a second request starts nothing and succeeds.
 Status launch_launcher(Context& context);
 
+// A good run that nobody sees any more (the page was given up): starts the launcher when the
+// user asked for it on the form, then ends the setup with 0. A launcher that cannot be started is
+// only logged: the installation itself succeeded.
+void end_good_run_unseen(Context& context);
+
 // Told whether the wizard started: success, or why not in the log's words.
 using HandOverStarted = std::function<void(Status)>;
 

@@ -80,13 +80,18 @@ namespace {
 struct OptionField {
   std::string_view key;
   json::Type type;
+  bool required = true;
 };
-constexpr std::array<OptionField, 4> option_fields{{
+// `launchAfter` came later: a page that does not send it asks for no launcher.
+constexpr std::array<OptionField, 5> option_fields{{
     {"dir", json::Type::string},
     {"desktopShortcut", json::Type::boolean},
     {"startMenuShortcut", json::Type::boolean},
     {"language", json::Type::string},
+    {"launchAfter", json::Type::boolean, false},
 }};
+constexpr std::size_t required_fields = 4;
+using OptionValues = std::array<const json::Value*, option_fields.size()>;
 
 Error wrong_type(const OptionField& field, const json::Value& found) {
   return Error{"invalid type for field `" + std::string(field.key) + "`: expected " +
@@ -94,23 +99,25 @@ Error wrong_type(const OptionField& field, const json::Value& found) {
                std::string(json::type_name(found.type()))};
 }
 
-// The four values in table order, once each has been found and type-checked.
-Result<InstallOptions> from_values(const std::array<const json::Value*, 4>& values) {
+// The values in table order, once each given one has been found and type-checked.
+Result<InstallOptions> from_values(const OptionValues& values) {
   for (std::size_t i = 0; i < option_fields.size(); ++i) {
-    if (!values[i]->is(option_fields[i].type)) return wrong_type(option_fields[i], *values[i]);
+    if (values[i] && !values[i]->is(option_fields[i].type)) {
+      return wrong_type(option_fields[i], *values[i]);
+    }
   }
   return InstallOptions{values[0]->as_string(), values[1]->as_bool(), values[2]->as_bool(),
-                        values[3]->as_string()};
+                        values[3]->as_string(), values[4] && values[4]->as_bool()};
 }
 
 }  // namespace
 
 Result<InstallOptions> read_install_options(const json::Value& value) {
-  std::array<const json::Value*, 4> values{};
+  OptionValues values{};
   if (value.is(json::Type::array)) {
     const json::Array& items = value.as_array();
-    if (items.size() != option_fields.size()) {
-      return Error{"invalid length " + std::to_string(items.size()) + ", expected 4 values"};
+    if (items.size() < required_fields || items.size() > option_fields.size()) {
+      return Error{"invalid length " + std::to_string(items.size()) + ", expected 4 or 5 values"};
     }
     for (std::size_t i = 0; i < items.size(); ++i) values[i] = &items[i];
     return from_values(values);
@@ -127,7 +134,9 @@ Result<InstallOptions> read_install_options(const json::Value& value) {
     }
   }
   for (std::size_t i = 0; i < option_fields.size(); ++i) {
-    if (!values[i]) return Error{"missing field `" + std::string(option_fields[i].key) + "`"};
+    if (!values[i] && option_fields[i].required) {
+      return Error{"missing field `" + std::string(option_fields[i].key) + "`"};
+    }
   }
   return from_values(values);
 }

@@ -58,6 +58,9 @@ struct InstallOptions {
   bool desktop_shortcut = true;
   bool start_menu_shortcut = true;
   std::string language;
+  // Start the launcher when the run succeeds. The page starts it itself while it is seen; the
+  // host needs the choice only when the page is given up during the run.
+  bool launch_after = false;
   bool operator==(const InstallOptions&) const = default;
 };
 
@@ -66,8 +69,9 @@ std::string to_json(const FinishedEvent& record);
 std::string to_json(const ProgressEvent& record);
 std::string to_json(const SetupInfo& record);
 
-// Reads the `options` argument: an object with the four keys (others ignored) or an array of the
-// four values in order. The error text names the offending key.
+// Reads the `options` argument: an object with the four required keys and the optional
+// `launchAfter` (others ignored), or an array of the four or five values in order. The error text
+// names the offending key.
 Result<InstallOptions> read_install_options(const json::Value& value);
 
 }  // namespace nyxol::core

@@ -35,6 +35,9 @@ class Setup {
   std::atomic<bool> page_lost{false};
   // The page said it has painted its first frame (changed only by exchange).
   std::atomic<bool> page_ready{false};
+  // The user asked on the form for the launcher once the run succeeds (set when a form run
+  // starts). Only read when the page is given up: while it is seen, the page starts it.
+  std::atomic<bool> launch_after{false};
   // The launcher was started once; a second start is refused (changed only by exchange).
   std::atomic<bool> launched{false};
   // A hand-over to the payload installer's own wizard is being prepared or under way: the window

@@ -33,7 +33,8 @@ ATSPI_READER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi_r
 # The test page's buttons, by their place in the window (see page/assets/test-page.js).
 ACTIONS = ["ready", "install", "exit-3", "argument-errors", "policy", "navigation",
            "whole-run", "picker", "minimize", "close", "pick-accept",
-           "audio", "exit-256", "last-finished", "history-entry", "missing-document"]
+           "audio", "exit-256", "last-finished", "history-entry", "missing-document",
+           "install-launch"]
 
 
 def action_point(name):

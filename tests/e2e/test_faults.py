@@ -8,7 +8,7 @@ import signal
 import subprocess
 import unittest
 
-from harness import NEVER_READY_SETUP, DesktopTest, Home, PageTest, wait_until
+from harness import NEVER_READY_SETUP, DesktopTest, Home, Installation, PageTest, wait_until
 
 
 def children(pid):
@@ -206,15 +206,20 @@ class FaultTest(Faults, DesktopTest):
         self.assertEqual(setup.wait(30), 1)
 
     def test_a_page_given_up_during_a_run_leaves_the_end_to_the_run(self):
-        for outcome in ("run succeeded", "run failed"):
-            with self.subTest(outcome):
+        # The form's "start it when done" reaches the host with the run: nobody is left on the
+        # page to start the launcher.
+        cases = (("run succeeded", "install-launch", 1), ("run succeeded", "install", 0),
+                 ("run failed", "install-launch", 0))
+        for outcome, install, launches in cases:
+            with self.subTest(outcome=outcome, install=install):
                 self.home.remove()
                 self.home = Home()
+                installation = Installation(self.home)
                 hold = self.hold_run()
                 setup = self.start(env=hold.env())
                 window = setup.wait_visible()
                 self.assertTrue(setup.press_action(
-                    window, "install", until=lambda: "install run" in self.support_log(), timeout=60))
+                    window, install, until=lambda: "install run" in self.support_log(), timeout=60))
                 hold.wait_reached()
                 self.crash_until_given_up(setup, window)
                 self.wait_for_log("the run ends unseen")
@@ -233,6 +238,11 @@ class FaultTest(Faults, DesktopTest):
                     self.close_wizard(setup)
                     self.assertEqual(setup.wait(30), 1)
                 self.assertIsNone(setup.visible_window())
+                # Logged before the setup ends; the launcher, started apart, records itself.
+                self.assertEqual(self.support_log().count("launcher started: "), launches)
+                self.assertTrue(wait_until(
+                    lambda: len(installation.launcher_starts()) == launches, 30),
+                    installation.launcher_starts())
 
 
 class ReloadedPageTest(Faults, PageTest):

@@ -3,7 +3,10 @@
 // NYXOL_HANDOVER_RECORD, and exits with the code of an "/EXIT=<n>" word, 0 without one. A
 // "/HOLD=<file>" word keeps it running until that file exists. On Windows, a "/LOAD=<name>" word
 // loads a library by its bare name, as an installer loads its helpers, and records whether one
-// was found.
+// was found. For a run from the setup's form, whose arguments the setup makes itself, the
+// environment says the same: NYXOL_PROBE_HOLD names the file to wait for, and with
+// NYXOL_PROBE_INSTALLS_LAUNCHER set the probe copies itself into the "/D=" folder as the launcher,
+// where a start of it writes its own record.
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -14,11 +17,13 @@
 #include <string>
 #include <thread>
 
+#include "core/command_line.h"
+#include "core/paths.h"
+
 #ifdef _WIN32
 #include <windows.h>
 
 #include "base/text.h"
-#include "core/command_line.h"
 #else
 #include <unistd.h>
 
@@ -70,6 +75,22 @@ void hold_while_missing(const std::string& file) {
   while (!std::filesystem::exists(file)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
+// The probe itself, as the launcher an installation leaves in its folder.
+void install_as_launcher(const std::string& text) {
+#ifdef _WIN32
+  constexpr auto family = nyxol::platform::OsFamily::windows;
+#else
+  constexpr auto family = nyxol::platform::OsFamily::posix;
+#endif
+  const auto folder = nyxol::core::installer_args_folder(text);
+  if (!folder || folder->empty()) return;
+  const std::string target =
+      nyxol::core::join_path(family, *folder, nyxol::core::launcher_file_name(family));
+  std::filesystem::create_directories(std::string(*folder));
+  std::filesystem::copy_file(own_path(), target,
+                             std::filesystem::copy_options::overwrite_existing);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,5 +112,7 @@ int main(int argc, char** argv) {
     }
   }
   if (auto hold = word_value(text, "/HOLD=")) hold_while_missing(*hold);
+  if (const char* hold = std::getenv("NYXOL_PROBE_HOLD")) hold_while_missing(hold);
+  if (std::getenv("NYXOL_PROBE_INSTALLS_LAUNCHER")) install_as_launcher(text);
   return std::atoi(word_value(text, "/EXIT=").value_or("0").c_str());
 }

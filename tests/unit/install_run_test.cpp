@@ -290,16 +290,20 @@ TEST_F(InstallRun, CloseRequestedDuringARunEndsTheSetupWhenTheRunEnds) {
 }
 
 // The page could not be shown any more while the run went on (its web view failed for good): the
-// run's end decides. A good run ends the setup with 0; a failed one hands the job to the payload
-// installer's wizard, whose code becomes the setup's, so that the user sees what went wrong.
+// run's end decides. A good run starts the launcher when the form asked for it and ends the setup
+// with 0; a failed one hands the job to the payload installer's wizard, whose code becomes the
+// setup's, so that the user sees what went wrong.
 TEST_F(InstallRun, ARunWhosePageWasGivenUpEndsByItsResult) {
   const struct {
     InstallerScript script;
+    bool launch_after;
     std::size_t installers;  // the silent run, and the wizard after a failure
+    std::size_t launches;
     int exit_code;
   } cases[] = {
-      {{{writes_launcher(1000)}, 0}, 1, 0},
-      {{{writes_launcher(10)}, 5}, 2, 9},
+      {{{writes_launcher(1000)}, 0}, false, 1, 0, 0},
+      {{{writes_launcher(1000)}, 0}, true, 1, 1, 0},
+      {{{writes_launcher(10)}, 5}, true, 2, 0, 9},
   };
   for (const auto& c : cases) {
     FakePlatform platform;
@@ -312,12 +316,13 @@ TEST_F(InstallRun, ARunWhosePageWasGivenUpEndsByItsResult) {
     platform.script_next_installer({{}, 9});  // the wizard, should it run
     setup.running.exchange(true);
     Context context{setup, platform, host, payload_};
-    start_form_run(context, {folder, true, true, "uz"}, folder);
+    start_form_run(context, {folder, true, true, "uz", c.launch_after}, folder);
 
     EXPECT_TRUE(setup.leave_to_run_end());
     installer_ends.open();
     platform.join_threads();
     EXPECT_EQ(host.exit_codes(), std::vector{c.exit_code});
+    EXPECT_EQ(platform.launches().size(), c.launches);
     ASSERT_EQ(platform.spawned().size(), c.installers);
     if (c.installers == 2) {
       EXPECT_EQ(platform.spawned()[1].argument_text, "/LANG=fr");

@@ -62,18 +62,31 @@ Result<InstallOptions> read(std::string_view text) {
   return read_install_options(*value);
 }
 
-TEST(InstallOptionsReading, AcceptsTheObjectAndTheFourElementArray) {
-  const InstallOptions expected{"C:\\Games", false, true, "en"};
-  const char* accepted[] = {
-      R"({"dir":"C:\\Games","desktopShortcut":false,"startMenuShortcut":true,"language":"en"})",
-      R"({"language":"en","startMenuShortcut":true,"extra":[1],"dir":"C:\\Games","desktopShortcut":false})",
-      R"({"dir":"C:\\Games","desktopShortcut":false,"startMenuShortcut":true,"language":"en","x":1,"x":2})",
-      R"(["C:\\Games",false,true,"en"])",
+TEST(InstallOptionsReading, AcceptsTheObjectAndTheArray) {
+  const InstallOptions asked{"C:\\Games", false, true, "en", false};
+  InstallOptions launching = asked;
+  launching.launch_after = true;
+  const struct {
+    const char* text;
+    const InstallOptions& expected;
+  } accepted[] = {
+      {R"({"dir":"C:\\Games","desktopShortcut":false,"startMenuShortcut":true,"language":"en"})",
+       asked},
+      {R"({"language":"en","startMenuShortcut":true,"extra":[1],"dir":"C:\\Games","desktopShortcut":false})",
+       asked},
+      {R"({"dir":"C:\\Games","desktopShortcut":false,"startMenuShortcut":true,"language":"en","x":1,"x":2})",
+       asked},
+      {R"(["C:\\Games",false,true,"en"])", asked},
+      {R"({"dir":"C:\\Games","desktopShortcut":false,"startMenuShortcut":true,"language":"en","launchAfter":true})",
+       launching},
+      {R"({"dir":"C:\\Games","desktopShortcut":false,"startMenuShortcut":true,"language":"en","launchAfter":false})",
+       asked},
+      {R"(["C:\\Games",false,true,"en",true])", launching},
   };
-  for (const char* text : accepted) {
-    const Result<InstallOptions> options = read(text);
-    ASSERT_TRUE(options.ok()) << text << ": " << options.error().message;
-    EXPECT_EQ(*options, expected) << text;
+  for (const auto& c : accepted) {
+    const Result<InstallOptions> options = read(c.text);
+    ASSERT_TRUE(options.ok()) << c.text << ": " << options.error().message;
+    EXPECT_EQ(*options, c.expected) << c.text;
   }
 }
 
@@ -94,6 +107,9 @@ TEST(InstallOptionsReading, RefusalsNameTheKey) {
       {R"({"dir":"C:\\G","desktopShortcut":true,"startMenuShortcut":true,"language":7})",
        "`language`"},
       {R"(["C:\\G",true,"no","uz"])", "`startMenuShortcut`"},
+      {R"({"dir":"C:\\G","desktopShortcut":true,"startMenuShortcut":true,"language":"uz","launchAfter":"yes"})",
+       "`launchAfter`"},
+      {R"(["C:\\G",true,true,"uz",1])", "`launchAfter`"},
   };
   for (const auto& c : cases) {
     const Result<InstallOptions> options = read(c.text);
@@ -105,7 +121,7 @@ TEST(InstallOptionsReading, RefusalsNameTheKey) {
 
 TEST(InstallOptionsReading, RefusesOtherShapes) {
   for (const char* text :
-       {R"(["C:\\G",true,true])", R"(["C:\\G",true,true,"uz",1])", "\"C:\\\\G\"", "null", "42"}) {
+       {R"(["C:\\G",true,true])", R"(["C:\\G",true,true,"uz",true,1])", "\"C:\\\\G\"", "null", "42"}) {
     EXPECT_FALSE(read(text).ok()) << text;
   }
 }

@@ -243,6 +243,59 @@ TEST_F(WebView2SetupTest, APageGivenUpDuringARunLeavesTheEndToTheRun) {
   }
 }
 
+// A run from the form whose page is given up: nobody is left to start the launcher, so the host
+// starts it when the form asked for it, then ends with 0.
+TEST_F(WebView2SetupTest, AFormRunWhosePageIsGivenUpStartsTheLauncherItWasAskedFor) {
+  register_runtime(stable_channel, runtime_folder(NYXOL_CURRENT_RUNTIME));
+  const fs::path hold = sandbox / "release-payload";
+  environment.set("NYXOL_PROBE_HOLD", native_path(hold.string()));
+  environment.set("NYXOL_PROBE_INSTALLS_LAUNCHER", "1");
+  struct Release {
+    fs::path hold;
+    ~Release() { std::ofstream(hold) << "go"; }
+  } release{hold};
+  for (const bool launch_after : {true, false}) {
+    SCOPED_TRACE(launch_after ? "asked for" : "not asked for");
+    fs::remove(hold);
+    fs::remove(record_file());
+    fs::remove(sandbox / "NyxolLauncherSetup.log");
+    std::string folder = native_path((sandbox / (launch_after ? "Asked" : "NotAsked")).string());
+    for (std::size_t at = 0; (at = folder.find('\\', at)) != std::string::npos; at += 2) {
+      folder.insert(at, 1, '\\');
+    }
+    const std::string options = R"({"dir":")" + folder +
+                                R"(","desktopShortcut":false,"startMenuShortcut":false,)"
+                                R"("language":"en","launchAfter":)" +
+                                (launch_after ? "true" : "false") + "}";
+    environment.set("NYXOL_RUNTIME_DOUBLE_SCRIPT",
+                    "post {\"id\":1,\"cmd\":\"setup_ready\",\"args\":{}}\n"
+                    "post {\"id\":2,\"cmd\":\"setup_install\",\"args\":{\"options\":" +
+                        options + "}}\nfail 1\nfail 1\nfail 1\n");
+    auto setup = start("");
+    ASSERT_TRUE(setup);
+    bool given_up = false;
+    for (int i = 0; i < 1000 && !given_up; ++i) {
+      std::this_thread::sleep_for(20ms);
+      given_up = support_log().find("the run ends unseen") != std::string::npos;
+    }
+    ASSERT_TRUE(given_up) << support_log() << runtime_log();
+    EXPECT_FALSE(setup->check_exit().ended) << "the setup ended while its run was going";
+    std::ofstream(hold) << "go";
+    EXPECT_EQ(setup->wait(), 0) << support_log();
+    // The host logs the start before it ends; the launcher then records its own start.
+    EXPECT_EQ(support_log().find("launcher started: ") != std::string::npos, launch_after)
+        << support_log();
+    if (launch_after) {
+      std::string program;
+      for (int i = 0; i < 1500 && !program.ends_with("nyxol-launcher.exe"); ++i) {
+        std::this_thread::sleep_for(20ms);
+        program = handover::read_record(record_file())["program"];
+      }
+      EXPECT_TRUE(program.ends_with("nyxol-launcher.exe")) << program;
+    }
+  }
+}
+
 TEST_F(WebView2SetupTest, ARuntimeThatNeverAnswersHandsTheJobToTheWizardAfterTheDeadline) {
   register_runtime(stable_channel, runtime_folder(NYXOL_CURRENT_RUNTIME));
   for (const char* stalled : {"environment", "controller"}) {

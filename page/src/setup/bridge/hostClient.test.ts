@@ -16,7 +16,7 @@ function fakeShell() {
   return { shell, listeners, unlistened };
 }
 
-const options = { dir: 'C:\\Games', desktopShortcut: true, startMenuShortcut: false, language: 'ru' };
+const options = { dir: 'C:\\Games', desktopShortcut: true, startMenuShortcut: false, language: 'ru', launchAfter: true };
 
 describe('host client commands', () => {
   it.each<[string, (bridge: SetupBridge) => Promise<unknown>, string, Record<string, unknown>]>([

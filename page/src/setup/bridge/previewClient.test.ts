@@ -42,7 +42,7 @@ describe('simulated installation', () => {
 
   it('sends preparing before install answers, twenty copying steps, finishing, then success at 3100 ms', async () => {
     const { client, log } = record('');
-    const answer = client.install({ dir: 'C:\\x', desktopShortcut: true, startMenuShortcut: true, language: 'uz' });
+    const answer = client.install({ dir: 'C:\\x', desktopShortcut: true, startMenuShortcut: true, language: 'uz', launchAfter: true });
     expect(log).toEqual([{ at: 0, event: { phase: 'preparing', progress: null } }]);
     await answer;
     await vi.advanceTimersByTimeAsync(3100);

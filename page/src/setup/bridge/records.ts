@@ -40,6 +40,8 @@ export interface InstallOptions {
   desktopShortcut: boolean;
   startMenuShortcut: boolean;
   language: string;
+  /** Start the launcher when the run succeeds; the host acts on it only if the page is lost. */
+  launchAfter: boolean;
 }
 
 export type WindowAction = 'minimize' | 'close';

@@ -29,7 +29,7 @@ describe('the bridge the page talks to', () => {
     expect(bridge.native).toBe(true);
     const calls = [
       bridge.info(),
-      bridge.install({ dir: 'C:\\x', desktopShortcut: true, startMenuShortcut: true, language: 'en' }),
+      bridge.install({ dir: 'C:\\x', desktopShortcut: true, startMenuShortcut: true, language: 'en', launchAfter: false }),
       bridge.pickDir('C:\\x'),
       bridge.launch(),
       bridge.fallback(),

@@ -93,6 +93,7 @@ describe('the form', () => {
   it('sends the choices of the moment; a toggle counts only an exact true', async () => {
     renderFlow();
     fireEvent.click(checkbox('Desktop shortcut'));
+    fireEvent.click(checkbox('Start it when done'));
     fireEvent.click(screen.getByRole('radio', { name: 'Русский' }));
     await settle();
     fireEvent.click(button('Установить'));
@@ -102,6 +103,7 @@ describe('the form', () => {
       desktopShortcut: false,
       startMenuShortcut: true,
       language: 'ru',
+      launchAfter: false,
     });
   });
 

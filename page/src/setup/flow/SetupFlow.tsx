@@ -124,7 +124,7 @@ export function SetupFlow({ info, onInstallingChange, onCoveredChange, holdScree
           else setForm((current) => ({ ...current, [name]: value }));
         }}
         onFallback={() => void actions.fallback()}
-        onInstall={() => void actions.install(form)}
+        onInstall={() => void actions.install(values)}
       />
     );
   }

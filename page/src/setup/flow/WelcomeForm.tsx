@@ -18,7 +18,6 @@ import { canInstall, isLowSpace, primaryButtonKey, type FormChoices, type Instal
 
 export interface FormValues extends FormChoices {
   freeMb: number | null;
-  launchAfter: boolean;
 }
 
 export interface WelcomeFormProps {

@@ -41,13 +41,14 @@ describe('space and payload', () => {
 });
 
 describe('install options', () => {
-  const choices = { dir: 'D:\\Games', desktopShortcut: true, startMenuShortcut: false, language: 'ru' };
+  const choices = { dir: 'D:\\Games', desktopShortcut: true, startMenuShortcut: false, language: 'ru', launchAfter: true };
   it('send the toggles for a fresh install, in order', () => {
     expect(Object.entries(installOptions(choices, fresh))).toEqual([
       ['dir', 'D:\\Games'],
       ['desktopShortcut', true],
       ['startMenuShortcut', false],
       ['language', 'ru'],
+      ['launchAfter', true],
     ]);
   });
   it('ask for no shortcuts when updating in place', () => {

@@ -32,6 +32,7 @@ export interface FormChoices {
   desktopShortcut: boolean;
   startMenuShortcut: boolean;
   language: string;
+  launchAfter: boolean;
 }
 
 /** An update in place keeps the shortcuts the first install made: it asks for none. */
@@ -41,6 +42,7 @@ export function installOptions(choices: FormChoices, kind: InstallKind): Install
     desktopShortcut: !kind.existing && choices.desktopShortcut,
     startMenuShortcut: !kind.existing && choices.startMenuShortcut,
     language: choices.language,
+    launchAfter: choices.launchAfter,
   };
 }
 

@@ -200,6 +200,7 @@ const actions = [
   ['missing-document', () => {
     location.href = 'missing.html';
   }],
+  ['install-launch', () => install({ launchAfter: true })],
 ];
 
 actions.forEach(([name, run], index) => {

@@ -16,6 +16,7 @@
 //   close          the window gets a close request
 //   visible        logs "visible 1" or "visible 0" for the window
 //   fail <kind>    a process of the runtime fails (a COREWEBVIEW2_PROCESS_FAILED_KIND)
+//   hang           the page stops answering, now and in every document loaded after it
 // NYXOL_RUNTIME_DOUBLE_STALL set to "environment" or "controller" makes the double never complete
 // the creation of that object, as reports describe the runtime doing.
 #define CINTERFACE
@@ -252,11 +253,18 @@ struct World {
   int failing_load_status = 0;
   std::vector<std::string> script;
   bool script_started = false;
+  // Every document of ours stops answering once it has loaded (a page that hangs again after each
+  // reload), and `hung` while the current one does.
+  bool hang_every_document = false;
+  bool hung = false;
 };
 World world;
 
 constexpr UINT run_on_thread = WM_APP + 7;
 constexpr UINT_PTR script_timer = 1;
+constexpr UINT_PTR hang_timer = 2;
+// "Reported [...] every few seconds until the process becomes responsive again": kept short here.
+constexpr UINT hang_report_interval_ms = 1000;
 
 // Runs `body` on the double's thread and waits for it.
 void on_double_thread(const std::function<void()>& body) {
@@ -269,6 +277,8 @@ void on_double_thread(const std::function<void()>& body) {
 }
 
 void run_script_step();
+void start_hang();
+void report_hang();
 
 LRESULT CALLBACK control_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == run_on_thread) {
@@ -277,6 +287,10 @@ LRESULT CALLBACK control_procedure(HWND window, UINT message, WPARAM wparam, LPA
   }
   if (message == WM_TIMER && wparam == script_timer) {
     run_script_step();
+    return 0;
+  }
+  if (message == WM_TIMER && wparam == hang_timer) {
+    report_hang();
     return 0;
   }
   return DefWindowProcW(window, message, wparam, lparam);
@@ -625,9 +639,11 @@ void load(const std::wstring& uri) {
       complete_navigation(FALSE, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED);
       return false;
     }
-    // The document before is leaving: it hears nothing more, and says nothing more.
+    // The document before is leaving: it hears nothing more, and says nothing more. A renderer
+    // that hung is replaced by the navigation, so its reports end.
     world.document = 0;
     world.page_loaded = false;
+    if (std::exchange(world.hung, false)) KillTimer(world.control, hang_timer);
     const ResponseState* document = request(uri);
     record(document ? "document " + std::to_string(document->status)
                     : std::string("document unanswered"));
@@ -655,6 +671,7 @@ void load(const std::wstring& uri) {
   steps.emplace_back("NavigationCompleted", [loaded] {
     complete_navigation(loaded->success, loaded->status);
     world.page_loaded = true;
+    if (world.hang_every_document) start_hang();
     if (!world.script.empty() && !world.script_started) {
       world.script_started = true;
       SetTimer(world.control, script_timer, 200, nullptr);
@@ -669,6 +686,18 @@ void fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
   auto* args = make<ICoreWebView2ProcessFailedEventArgs>(
       failed_args_table, "ProcessFailedEventArgs", FailedArgsState{kind});
   world.handlers.process_failed->lpVtbl->Invoke(world.handlers.process_failed, world.view, args);
+}
+
+// The renderer answers no input: "the ProcessFailed event will continue to be raised every few
+// seconds until the process becomes responsive".
+void start_hang() {
+  if (std::exchange(world.hung, true)) return;
+  record("hung");
+  SetTimer(world.control, hang_timer, hang_report_interval_ms, nullptr);
+}
+
+void report_hang() {
+  if (world.hung) fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE);
 }
 
 void run_script_step() {
@@ -687,6 +716,9 @@ void run_script_step() {
     record(std::string("visible ") + (IsWindowVisible(world.parent) ? "1" : "0"));
   } else if (step.starts_with("fail ")) {
     fail_process(static_cast<COREWEBVIEW2_PROCESS_FAILED_KIND>(std::atoi(step.c_str() + 5)));
+  } else if (step == "hang") {
+    world.hang_every_document = true;
+    start_hang();
   }
 }
 

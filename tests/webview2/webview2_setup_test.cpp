@@ -204,6 +204,31 @@ TEST_F(WebView2SetupTest, TheThirdRendererExitHandsTheJobToTheWizard) {
   EXPECT_EQ(log.find(page, third), std::string::npos) << "a reload after the third\n" << log;
 }
 
+// A page that hangs again after each reload (the runtime reports it every few seconds while it
+// does not answer): each confirmed hang counts as a failure, so after the second reload the page is
+// given up and, with no run, the wizard takes the job over.
+TEST_F(WebView2SetupTest, APageThatHangsAgainAfterEachReloadIsGivenUpAfterTheSecond) {
+  register_runtime(stable_channel, runtime_folder(NYXOL_CURRENT_RUNTIME));
+  environment.set("NYXOL_RUNTIME_DOUBLE_SCRIPT",
+                  "post {\"id\":1,\"cmd\":\"setup_ready\",\"args\":{}}\nhang\n");
+  auto setup = start("/EXIT=6");
+  ASSERT_TRUE(setup);
+  EXPECT_EQ(setup->wait(), 6);
+  EXPECT_EQ(handover::read_record(record_file())["arguments"], "/EXIT=6") << "no hand-over";
+  const std::string log = runtime_log();
+  const auto count = [](const std::string& text, const std::string& part) {
+    std::size_t found = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+      ++found;
+    }
+    return found;
+  };
+  // The first load and two reloads, each of which hung.
+  EXPECT_EQ(count(log, "Navigate https://setup.nyxol.invalid/setup.html\n"), 3u) << log;
+  EXPECT_EQ(count(log, "hung\n"), 3u) << log;
+  EXPECT_EQ(count(support_log(), "page loaded again"), 2u) << support_log();
+}
+
 // The page given up during a run: the window stays hidden and the run's end decides. A good run
 // ends the setup with 0; a failed one hands the job to the wizard, so the user sees what happened.
 TEST_F(WebView2SetupTest, APageGivenUpDuringARunLeavesTheEndToTheRun) {

@@ -22,6 +22,7 @@ SETUP = os.environ.get("NYXOL_E2E_SETUP", "")
 REAL_SETUP = os.environ.get("NYXOL_E2E_REAL_SETUP", "")
 FAILING_SETUP = os.environ.get("NYXOL_E2E_FAILING_SETUP", "")
 NEVER_READY_SETUP = os.environ.get("NYXOL_E2E_NEVER_READY_SETUP", "")
+HANGING_SETUP = os.environ.get("NYXOL_E2E_HANGING_SETUP", "")
 FAILING_CODE = int(os.environ.get("NYXOL_E2E_FAILING_CODE", "0") or 0)
 # The launcher as built, the bytes an installation must put in place.
 LAUNCHER = os.environ.get("NYXOL_E2E_LAUNCHER", "")

@@ -8,7 +8,8 @@ import signal
 import subprocess
 import unittest
 
-from harness import NEVER_READY_SETUP, DesktopTest, Home, Installation, PageTest, wait_until
+from harness import (HANGING_SETUP, NEVER_READY_SETUP, DesktopTest, Home, Installation, PageTest,
+                     wait_until)
 
 
 def children(pid):
@@ -191,6 +192,30 @@ class FaultTest(Faults, DesktopTest):
         # The wizard's own "cancelled" code becomes the setup's.
         self.assertEqual(setup.wait(30), 1)
         self.assertNotIn("the page was ready", self.support_log())
+
+    def test_a_page_that_hangs_again_after_each_reload_is_given_up(self):
+        if not HANGING_SETUP:
+            self.skipTest("NYXOL_E2E_HANGING_SETUP names no setup")
+        setup = self.start(executable=HANGING_SETUP)
+        setup.wait_visible()
+        handed_over = "handing over to the payload installer's own wizard"
+
+        def pointed_at_until_handed_over():
+            # WebKit finds a page unresponsive only while input waits for it (a key; a click
+            # alone does not wait): the test keeps typing into the window, as a user facing a
+            # frozen window would.
+            if handed_over in self.support_log():
+                return True
+            setup.key("a")
+            return False
+
+        # Each hang is confirmed after 20 s of not answering; two reloads, then the hand-over.
+        self.assertTrue(wait_until(pointed_at_until_handed_over, 300, interval=1),
+                        self.support_log())
+        self.assertEqual(self.support_log().count("page loaded again"), 2, self.support_log())
+        self.assertTrue(setup.wait_hidden(10), "the setup window stayed over the wizard")
+        self.close_wizard(setup)
+        self.assertEqual(setup.wait(30), 1)
 
     def test_the_third_crash_hands_over_to_the_wizard(self):
         setup = self.start()

@@ -87,8 +87,7 @@ void install_as_launcher(const std::string& text) {
   const std::string target =
       nyxol::core::join_path(family, *folder, nyxol::core::launcher_file_name(family));
   std::filesystem::create_directories(std::string(*folder));
-  std::filesystem::copy_file(own_path(), target,
-                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(own_path(), target, std::filesystem::copy_options::overwrite_existing);
 }
 
 }  // namespace

@@ -120,8 +120,8 @@ TEST(InstallOptionsReading, RefusalsNameTheKey) {
 }
 
 TEST(InstallOptionsReading, RefusesOtherShapes) {
-  for (const char* text :
-       {R"(["C:\\G",true,true])", R"(["C:\\G",true,true,"uz",true,1])", "\"C:\\\\G\"", "null", "42"}) {
+  for (const char* text : {R"(["C:\\G",true,true])", R"(["C:\\G",true,true,"uz",true,1])",
+                           "\"C:\\\\G\"", "null", "42"}) {
     EXPECT_FALSE(read(text).ok()) << text;
   }
 }

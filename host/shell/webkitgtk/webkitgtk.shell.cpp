@@ -28,6 +28,7 @@ WebKitGtkShell::WebKitGtkShell(AppConfig config)
     : config_(std::move(config)), server_(config_.page_files, make_style_nonce()) {}
 
 WebKitGtkShell::~WebKitGtkShell() {
+  stop_hang_watch();
   if (window_) gtk_widget_destroy(window_);
   if (loop_) g_main_loop_unref(loop_);
 }

@@ -98,6 +98,10 @@ class WebKitGtkShell final : public Shell {
                                  GError* error, gpointer self);
   // Our own document could not be shown: to the crash policy, a failure like a crash.
   void page_failed();
+  // A page that stopped answering is watched; one that stays so is a failure like a crash.
+  static void on_responsiveness_changed(WebKitWebView* view, GParamSpec* property, gpointer self);
+  static gboolean on_hang_confirmed(gpointer self);
+  void stop_hang_watch();
   void queue_last_events();
 
   // webkitgtk.scheme.cpp
@@ -127,7 +131,8 @@ class WebKitGtkShell final : public Shell {
 
   std::string page_uri_;
   bool page_loaded_ = false;
-  bool load_failed_ = false;                 // the current load of the page failed
+  bool load_failed_ = false;  // the current load of the page failed
+  guint hang_watch_ = 0;      // the timeout that confirms a hang, while the page does not answer
   std::vector<std::string> pending_events_;  // sent before the page was there
   // The last event of each channel, oldest first, for a page loaded again.
   std::vector<std::pair<std::string, std::string>> last_events_;

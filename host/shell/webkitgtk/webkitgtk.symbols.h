@@ -117,6 +117,7 @@
   X(webkit_web_resource_get_response)                                       \
   X(webkit_web_view_call_async_javascript_function)                         \
   X(webkit_web_view_call_async_javascript_function_finish)                  \
+  X(webkit_web_view_get_is_web_process_responsive)                          \
   X(webkit_web_view_get_main_resource)                                      \
   X(webkit_web_view_get_settings)                                           \
   X(webkit_web_view_get_type)                                               \
@@ -124,6 +125,7 @@
   X(webkit_web_view_load_uri)                                               \
   X(webkit_web_view_set_background_color)                                   \
   X(webkit_web_view_set_zoom_level)                                         \
+  X(webkit_web_view_terminate_web_process)                                  \
   X(webkit_website_data_manager_new)                                        \
   X(webkit_website_data_manager_new_ephemeral)                              \
   X(webkit_website_policies_new_with_policies)

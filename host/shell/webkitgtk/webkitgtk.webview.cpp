@@ -1,7 +1,10 @@
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <utility>
 
 #include "shell/content_policy.h"
+#include "shell/hung_renderer.h"
 #include "shell/webkitgtk/webkitgtk.shell.h"
 
 namespace nyxol::shell::webkitgtk {
@@ -94,6 +97,8 @@ Result<WebKitWebView*> WebKitGtkShell::build_web_view(const WindowConfig& config
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
   g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), this);
+  g_signal_connect(view, "notify::is-web-process-responsive", G_CALLBACK(on_responsiveness_changed),
+                   this);
 
   page_uri_ = page_origin() + config.page;
   webkit_web_view_load_uri(view, page_uri_.c_str());
@@ -167,6 +172,38 @@ void WebKitGtkShell::on_web_process_terminated(WebKitWebView*,
   auto* shell = static_cast<WebKitGtkShell*>(self);
   shell->page_loaded_ = false;
   if (shell->crash_handler_) shell->crash_handler_();
+}
+
+// WebKit finds its web process unresponsive when input waits unanswered for a few seconds, and
+// says so again when it answers. As on the other shell (hung_renderer.h), a busy machine is no
+// failure: only a page that stays unresponsive for the whole confirmation time counts as hung. Its
+// process is then ended (which WebKit reports as ended by us, no crash) and the page counts as
+// failed, for the crash policy to answer.
+void WebKitGtkShell::on_responsiveness_changed(WebKitWebView* view, GParamSpec*, gpointer self) {
+  auto* shell = static_cast<WebKitGtkShell*>(self);
+  if (webkit_web_view_get_is_web_process_responsive(view)) {
+    shell->stop_hang_watch();
+    return;
+  }
+  if (shell->hang_watch_ != 0) return;
+  constexpr auto confirm_after =
+      std::chrono::duration_cast<std::chrono::seconds>(HungRendererWatch::confirm_after);
+  shell->hang_watch_ =
+      g_timeout_add_seconds(static_cast<guint>(confirm_after.count()), on_hang_confirmed, shell);
+}
+
+gboolean WebKitGtkShell::on_hang_confirmed(gpointer self) {
+  auto* shell = static_cast<WebKitGtkShell*>(self);
+  shell->hang_watch_ = 0;
+  if (shell->web_view_ && !webkit_web_view_get_is_web_process_responsive(shell->web_view_)) {
+    webkit_web_view_terminate_web_process(shell->web_view_);
+    shell->page_failed();
+  }
+  return G_SOURCE_REMOVE;
+}
+
+void WebKitGtkShell::stop_hang_watch() {
+  if (hang_watch_ != 0) g_source_remove(std::exchange(hang_watch_, 0));
 }
 
 void WebKitGtkShell::queue_last_events() {

@@ -155,6 +155,7 @@ void WebKitGtkShell::on_destroy(GtkWidget*, gpointer self) {
   shell->window_exists_ = false;
   shell->window_ = nullptr;
   shell->web_view_ = nullptr;
+  shell->stop_hang_watch();
   if (shell->staging_) gtk_widget_destroy(std::exchange(shell->staging_, nullptr));
   // A closed window ends the setup; an exit already under way keeps its own code.
   shell->end_loop(0);

@@ -101,8 +101,12 @@ What to look at by eye in window mode (the build machine cannot show these):
       - with nothing installed yet: the classic installer's wizard appears instead
         (log: "the page is given up", then "handing over to the payload installer's own wizard");
       - during an installation: the window disappears (log: "the run ends unseen"); when the
-        installation ends, a good one ends the setup (exit code 0), a failed one brings the
-        classic wizard, which shows what went wrong.
+        installation ends, a good one starts the launcher if "start it when done" was on (log:
+        "launcher started") and ends the setup (exit code 0), a failed one brings the classic
+        wizard, which shows what went wrong.
+    A page that hangs goes the same way: with the page showing, suspend its renderer (Resource
+    Monitor, "Suspend process") and press keys in the window; 20 s later the page comes back
+    (log: "page loaded again"). Resumed before that, it is left alone.
 13. After the classic wizard has taken over (the page's "classic installer" choice, or 12.),
     nothing brings the setup's window back, and closing the wizard ends the setup.
 14. A runtime older than the minimum in host/shell/webview2/webview2.loader.h (the summary

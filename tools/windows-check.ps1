@@ -193,7 +193,7 @@ function Invoke-Setup([string] $mode, [string] $arguments, [int[]] $shotsAt, [in
     if (Test-Path -LiteralPath $log) {
         # The lines for the page's readiness, crashes and hand-overs (checklist 2, 12 and 13).
         Select-String -LiteralPath $log -Pattern ("page was ready|could not|did not answer|" +
-            "content process|page loaded again|given up|ends unseen|handing over|" +
+            "content process|page loaded again|given up|ends unseen|handing over|launcher started|" +
             "direct handover|library search|web view refused|has no download event") |
             ForEach-Object { Note ("  log: " + $_.Line.Trim()) }
     }

@@ -10,7 +10,7 @@ import os
 import sys
 import unittest
 
-from harness import REAL_SETUP, DesktopTest, Desktop, Home, SetupProcess, wait_until
+from harness import REAL_SETUP, DesktopTest, Desktop, Home, SetupProcess, spoken_text, wait_until
 
 FIXTURE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "webview2", "fixtures",
                        "page-bridge-trace.json")
@@ -37,9 +37,15 @@ def read_trace(path, home):
     return steps
 
 
+# The form's primary button, in the language the setup opens in here (Uzbek).
+INSTALL = "O‘rnatish"
+
+
 def record(desktop, home):
-    """The real setup's first page, up to the point where it has shown itself and every call has
-    its answer; then the window is closed as a user closes it."""
+    """The real setup from its first page to its end, as a user installs with it: once the page
+    has shown itself and every call has its answer, the intro is skipped and the form's button
+    pressed; the run goes to its end, where the page starts the launcher ("start it when done" is
+    on) and closes the window itself."""
     path = os.path.join(home.root, "bridge-trace.jsonl")
     setup = SetupProcess(desktop, home, executable=REAL_SETUP, env={"NYXOL_BRIDGE_TRACE": path})
     try:
@@ -55,8 +61,19 @@ def record(desktop, home):
 
         if not wait_until(settled, timeout=20):
             raise AssertionError(f"the page's calls were not all answered:\n{setup.log()}")
-        setup.close_with_keyboard(window)
-        if setup.wait(15) != 0:
+
+        def install_button(screen):
+            return next((node for node in screen.nodes("push button")
+                         if spoken_text(node) == INSTALL and "extents" in node), None)
+
+        setup.key("Escape")
+        screen = setup.wait_screen(lambda screen: install_button(screen) is not None, 30)
+        button = install_button(screen) if screen else None
+        if button is None:
+            raise AssertionError(f"the form never showed {INSTALL!r}:\n{setup.log()}")
+        x, y, width, height = button["extents"]
+        desktop.xdotool("mousemove", str(x + width // 2), str(y + height // 2), "click", "1")
+        if setup.wait(120) != 0:
             raise AssertionError(f"the setup did not end with 0:\n{setup.log()}")
         return read_trace(path, home)
     finally:
@@ -66,11 +83,16 @@ def record(desktop, home):
 def order(steps):
     """What the page decides, and so what must stay as the trace has it: its calls in their order
     against the load events; each call's answer (the shell may send one before or after a load
-    event, as fast as it computes it); the events in their order."""
+    event, as fast as it computes it); the events in their order, a run of the same event counted
+    once (how many progress events a run sends depends on the machine's speed)."""
+    events = []
+    for step in steps:
+        if "event" in step and (not events or events[-1] != step["event"]):
+            events.append(step["event"])
     return {
         "calls and load events": [step for step in steps if "call" in step or "mark" in step],
         "answers": [(step["answer"], step["ok"]) for step in steps if "answer" in step],
-        "events": [step["event"] for step in steps if "event" in step],
+        "events": events,
     }
 
 

@@ -167,7 +167,7 @@ void WebKitGtkShell::page_failed() {
 void WebKitGtkShell::on_web_process_terminated(WebKitWebView*,
                                                WebKitWebProcessTerminationReason reason,
                                                gpointer self) {
-  // Ending it ourselves is no crash; we never do, but a future caller must not trigger a reload.
+  // Ended by us (a confirmed hang): the hang's own handling has reported the failure once.
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
   auto* shell = static_cast<WebKitGtkShell*>(self);
   shell->page_loaded_ = false;

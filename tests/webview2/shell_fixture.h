@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "assets/page/embedded_page.h"
+#include "eventually.h"
 #include "runtime_double_control.h"
 #include "runtime_registration.h"
 #include "shell/shell.h"
@@ -25,15 +26,6 @@ using namespace std::chrono_literals;
 
 constexpr const char* page_origin_text = "https://setup.nyxol.invalid/";
 constexpr const wchar_t* window_class_name = L"NyxolSetupWindow";
-
-// Waits, without a time limit worth asserting, until `condition` holds; false after 20 s.
-inline bool eventually(const std::function<bool()>& condition) {
-  for (int i = 0; i < 1000; ++i) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(20ms);
-  }
-  return condition();
-}
 
 // The double's own calls, found in the library the shell's loader has loaded (one per runtime
 // version a test has used; by default the current one's).

@@ -3,17 +3,15 @@
 // request during a run. The setup carries the recording payload (tests/handover/payload_probe.cpp).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
+#include "eventually.h"
 #include "runtime_registration.h"
 
 namespace nyxol::webview2_test {
 namespace {
 
-using namespace std::chrono_literals;
 using handover::native_path;
 namespace fs = std::filesystem;
 
@@ -39,6 +37,9 @@ class WebView2SetupTest : public ::testing::Test {
   fs::path log_file() const { return sandbox / "runtime.log"; }
   std::string runtime_log() const { return read_file(log_file()); }
   std::string support_log() const { return read_file(sandbox / "NyxolLauncherSetup.log"); }
+  bool support_log_says(const std::string& text) const {
+    return eventually([&] { return support_log().find(text) != std::string::npos; });
+  }
   std::unique_ptr<platform::ChildProcess> start(const std::string& tail) {
     const std::string program = native_path(handover::probe_setup);
     auto child =
@@ -50,6 +51,16 @@ class WebView2SetupTest : public ::testing::Test {
   const fs::path sandbox = sandbox_folder.path();
   handover::ScopedEnvironment environment{sandbox};
   handover::NativePlatform platform = handover::make_platform();
+
+  // The file a held probe payload waits for (its "/HOLD=" word, or NYXOL_PROBE_HOLD): held afresh
+  // by `hold_payload()`, and released, with the setup's run, when the test ends whatever it found.
+  const fs::path held_payload = sandbox / "release-payload";
+  void hold_payload() { fs::remove(held_payload); }
+  void release_payload() { std::ofstream(held_payload) << "go"; }
+  struct ReleaseAtEnd {
+    WebView2SetupTest& test;
+    ~ReleaseAtEnd() { test.release_payload(); }
+  } release_at_end{*this};
 };
 
 TEST_F(WebView2SetupTest, WithoutAUsableRuntimeThePayloadsWizardTakesOver) {
@@ -106,22 +117,14 @@ TEST_F(WebView2SetupTest, ACloseDuringAnUpdateRunHidesTheWindowAndTheRunsEndEnds
   register_runtime(stable_channel, runtime_folder(NYXOL_CURRENT_RUNTIME));
   environment.set("NYXOL_RUNTIME_DOUBLE_SCRIPT",
                   "post {\"id\":1,\"cmd\":\"setup_ready\",\"args\":{}}\nvisible\nclose\nvisible\n");
-  const fs::path hold = sandbox / "release-payload";
-  auto setup = start("/UPDATE /HOLD=" + native_path(hold.string()) + " /EXIT=4");
+  auto setup = start("/UPDATE /HOLD=" + native_path(held_payload.string()) + " /EXIT=4");
   ASSERT_TRUE(setup);
-  // Whatever this test finds, the held payload and with it the setup end with it.
-  struct Release {
-    fs::path hold;
-    ~Release() { std::ofstream(hold) << "go"; }
-  } release{hold};
 
-  bool hidden = false;
-  for (int i = 0; i < 1000 && !hidden; ++i) {
-    std::this_thread::sleep_for(20ms);
+  const bool hidden = eventually([&] {
     const std::string log = runtime_log();
     const std::size_t closed = log.find("step close");
-    hidden = closed != std::string::npos && log.find("visible 0", closed) != std::string::npos;
-  }
+    return closed != std::string::npos && log.find("visible 0", closed) != std::string::npos;
+  });
   const std::string log = runtime_log();
   ASSERT_TRUE(hidden) << log;
   const std::size_t shown = log.find("visible 1\n");
@@ -133,7 +136,7 @@ TEST_F(WebView2SetupTest, ACloseDuringAnUpdateRunHidesTheWindowAndTheRunsEndEnds
   EXPECT_NE(log.find("put_Bounds 460x220\n"), std::string::npos) << log;
   EXPECT_FALSE(setup->check_exit().ended) << "the setup ended while its run was going";
 
-  std::ofstream(hold) << "go";
+  release_payload();
   EXPECT_EQ(setup->wait(), 4);
 }
 
@@ -143,21 +146,15 @@ TEST_F(WebView2SetupTest, ASecondSetupBringsTheFirstOnesWindowToTheFrontAndEnds)
   register_runtime(stable_channel, runtime_folder(NYXOL_CURRENT_RUNTIME));
   environment.set("NYXOL_RUNTIME_DOUBLE_SCRIPT",
                   "post {\"id\":1,\"cmd\":\"setup_ready\",\"args\":{}}\n");
-  const fs::path hold = sandbox / "release-payload";
   // An update run that succeeds ends its setup by itself once its payload is let go.
-  const std::string first_tail = "/UPDATE /HOLD=" + native_path(hold.string());
+  const std::string first_tail = "/UPDATE /HOLD=" + native_path(held_payload.string());
   auto first = start(first_tail);
   ASSERT_TRUE(first);
-  struct Release {
-    fs::path hold;
-    ~Release() { std::ofstream(hold) << "go"; }
-  } release{hold};
   HWND window = nullptr;
-  for (int i = 0; i < 1000 && !(window && IsWindowVisible(window)); ++i) {
-    std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(eventually([&] {
     window = FindWindowW(L"NyxolSetupWindow", nullptr);
-  }
-  ASSERT_TRUE(window && IsWindowVisible(window)) << runtime_log();
+    return window && IsWindowVisible(window);
+  })) << runtime_log();
   // Something else in front, as when the user has gone on with other work.
   HWND other = CreateWindowExW(0, L"STATIC", L"other work", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
                                200, 100, nullptr, nullptr, nullptr, nullptr);
@@ -173,7 +170,7 @@ TEST_F(WebView2SetupTest, ASecondSetupBringsTheFirstOnesWindowToTheFrontAndEnds)
       << "the second ran";
   DestroyWindow(other);
 
-  std::ofstream(hold) << "go";
+  release_payload();
   EXPECT_EQ(first->wait(), 0);
 }
 
@@ -242,25 +239,15 @@ TEST_F(WebView2SetupTest, APageGivenUpDuringARunLeavesTheEndToTheRun) {
     SCOPED_TRACE(c.exit);
     fs::remove(record_file());
     fs::remove(sandbox / "NyxolLauncherSetup.log");
-    const fs::path hold = sandbox / "release-payload";
-    fs::remove(hold);
+    hold_payload();
     environment.set(
         "NYXOL_RUNTIME_DOUBLE_SCRIPT",
         "post {\"id\":1,\"cmd\":\"setup_ready\",\"args\":{}}\nfail 1\nfail 1\nfail 1\n");
-    auto setup = start("/UPDATE /HOLD=" + native_path(hold.string()) + " " + c.exit);
+    auto setup = start("/UPDATE /HOLD=" + native_path(held_payload.string()) + " " + c.exit);
     ASSERT_TRUE(setup);
-    struct Release {
-      fs::path hold;
-      ~Release() { std::ofstream(hold) << "go"; }
-    } release{hold};
-    bool given_up = false;
-    for (int i = 0; i < 1000 && !given_up; ++i) {
-      std::this_thread::sleep_for(20ms);
-      given_up = support_log().find("the run ends unseen") != std::string::npos;
-    }
-    ASSERT_TRUE(given_up) << support_log();
+    ASSERT_TRUE(support_log_says("the run ends unseen")) << support_log();
     EXPECT_FALSE(setup->check_exit().ended) << "the setup ended while its run was going";
-    std::ofstream(hold) << "go";
+    release_payload();
     EXPECT_EQ(setup->wait(), c.code);
     const std::string arguments = handover::read_record(record_file())["arguments"];
     // The silent run is started with /S; the wizard with the setup's own arguments.
@@ -272,16 +259,11 @@ TEST_F(WebView2SetupTest, APageGivenUpDuringARunLeavesTheEndToTheRun) {
 // starts it when the form asked for it, then ends with 0.
 TEST_F(WebView2SetupTest, AFormRunWhosePageIsGivenUpStartsTheLauncherItWasAskedFor) {
   register_runtime(stable_channel, runtime_folder(NYXOL_CURRENT_RUNTIME));
-  const fs::path hold = sandbox / "release-payload";
-  environment.set("NYXOL_PROBE_HOLD", native_path(hold.string()));
+  environment.set("NYXOL_PROBE_HOLD", native_path(held_payload.string()));
   environment.set("NYXOL_PROBE_INSTALLS_LAUNCHER", "1");
-  struct Release {
-    fs::path hold;
-    ~Release() { std::ofstream(hold) << "go"; }
-  } release{hold};
   for (const bool launch_after : {true, false}) {
     SCOPED_TRACE(launch_after ? "asked for" : "not asked for");
-    fs::remove(hold);
+    hold_payload();
     fs::remove(record_file());
     fs::remove(sandbox / "NyxolLauncherSetup.log");
     std::string folder = native_path((sandbox / (launch_after ? "Asked" : "NotAsked")).string());
@@ -298,25 +280,17 @@ TEST_F(WebView2SetupTest, AFormRunWhosePageIsGivenUpStartsTheLauncherItWasAskedF
                         options + "}}\nfail 1\nfail 1\nfail 1\n");
     auto setup = start("");
     ASSERT_TRUE(setup);
-    bool given_up = false;
-    for (int i = 0; i < 1000 && !given_up; ++i) {
-      std::this_thread::sleep_for(20ms);
-      given_up = support_log().find("the run ends unseen") != std::string::npos;
-    }
-    ASSERT_TRUE(given_up) << support_log() << runtime_log();
+    ASSERT_TRUE(support_log_says("the run ends unseen")) << support_log() << runtime_log();
     EXPECT_FALSE(setup->check_exit().ended) << "the setup ended while its run was going";
-    std::ofstream(hold) << "go";
+    release_payload();
     EXPECT_EQ(setup->wait(), 0) << support_log();
     // The host logs the start before it ends; the launcher then records its own start.
     EXPECT_EQ(support_log().find("launcher started: ") != std::string::npos, launch_after)
         << support_log();
     if (launch_after) {
-      std::string program;
-      for (int i = 0; i < 1500 && !program.ends_with("nyxol-launcher.exe"); ++i) {
-        std::this_thread::sleep_for(20ms);
-        program = handover::read_record(record_file())["program"];
-      }
-      EXPECT_TRUE(program.ends_with("nyxol-launcher.exe")) << program;
+      EXPECT_TRUE(eventually([&] {
+        return handover::read_record(record_file())["program"].ends_with("nyxol-launcher.exe");
+      })) << handover::read_record(record_file())["program"];
     }
   }
 }

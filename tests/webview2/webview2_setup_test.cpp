@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/json.h"
 #include "eventually.h"
 #include "runtime_registration.h"
 
@@ -266,18 +267,18 @@ TEST_F(WebView2SetupTest, AFormRunWhosePageIsGivenUpStartsTheLauncherItWasAskedF
     hold_payload();
     fs::remove(record_file());
     fs::remove(sandbox / "NyxolLauncherSetup.log");
-    std::string folder = native_path((sandbox / (launch_after ? "Asked" : "NotAsked")).string());
-    for (std::size_t at = 0; (at = folder.find('\\', at)) != std::string::npos; at += 2) {
-      folder.insert(at, 1, '\\');
-    }
-    const std::string options = R"({"dir":")" + folder +
-                                R"(","desktopShortcut":false,"startMenuShortcut":false,)"
-                                R"("language":"en","launchAfter":)" +
-                                (launch_after ? "true" : "false") + "}";
+    const json::Object options{
+        {"dir", native_path((sandbox / (launch_after ? "Asked" : "NotAsked")).string())},
+        {"desktopShortcut", false},
+        {"startMenuShortcut", false},
+        {"language", "en"},
+        {"launchAfter", launch_after},
+    };
+    const std::string install = json::write(json::Object{
+        {"id", 2}, {"cmd", "setup_install"}, {"args", json::Object{{"options", options}}}});
     environment.set("NYXOL_RUNTIME_DOUBLE_SCRIPT",
-                    "post {\"id\":1,\"cmd\":\"setup_ready\",\"args\":{}}\n"
-                    "post {\"id\":2,\"cmd\":\"setup_install\",\"args\":{\"options\":" +
-                        options + "}}\nfail 1\nfail 1\nfail 1\n");
+                    "post {\"id\":1,\"cmd\":\"setup_ready\",\"args\":{}}\npost " + install +
+                        "\nfail 1\nfail 1\nfail 1\n");
     auto setup = start("");
     ASSERT_TRUE(setup);
     ASSERT_TRUE(support_log_says("the run ends unseen")) << support_log() << runtime_log();

@@ -401,10 +401,9 @@ class FallbackCommand : public Commands {
   FallbackCommand() : Commands("") {}
 
   // The hand-over answers from its own thread once the wizard has started or could not.
-  Answer invoke_fallback() {
+  static Answer fallback_answer(Context context) {
     Gate answered;
     std::optional<Answer> answer;
-    Context context{setup_, platform_, host_, payload_};
     invoke_command(context, "setup_fallback", json::Value(json::Object{}), [&](Answer a) {
       answer = std::move(a);
       answered.open();
@@ -412,6 +411,7 @@ class FallbackCommand : public Commands {
     answered.wait();
     return *answer;
   }
+  Answer invoke_fallback() { return fallback_answer({setup_, platform_, host_, payload_}); }
 };
 
 TEST_F(FallbackCommand, HidesTheWindowOnceTheWizardStartedAndEndsWithItsExitCode) {
@@ -449,18 +449,11 @@ TEST_F(FallbackCommand, WizardThatCannotStartLeavesTheWindowWithTheReason) {
     FakeHost host;
     core::Setup setup("", std::nullopt, false);
     c.arrange(platform);
-    Gate answered;
-    std::optional<Answer> answer;
-    Context context{setup, platform, host, payload_};
-    invoke_command(context, "setup_fallback", json::Value(json::Object{}), [&](Answer a) {
-      answer = std::move(a);
-      answered.open();
-    });
-    answered.wait();
+    const Answer answer = fallback_answer({setup, platform, host, payload_});
     platform.join_threads();
-    EXPECT_EQ(answer->kind, Kind::rejection) << c.what;
-    EXPECT_FALSE(answer->text.empty()) << c.what;
-    EXPECT_NE(answer->text.find(c.reason), std::string::npos) << c.what << ": " << answer->text;
+    EXPECT_EQ(answer.kind, Kind::rejection) << c.what;
+    EXPECT_FALSE(answer.text.empty()) << c.what;
+    EXPECT_NE(answer.text.find(c.reason), std::string::npos) << c.what << ": " << answer.text;
     EXPECT_TRUE(host.window_requests().empty()) << c.what;
     EXPECT_TRUE(host.exit_codes().empty()) << c.what;
     EXPECT_FALSE(setup.handing_over.load()) << c.what << ": the user may try again";

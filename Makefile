@@ -33,7 +33,8 @@ SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
 export SOURCE_DATE_EPOCH
 
 .PHONY: all bootstrap page linux windows tsan run test bench screens clean sign release \
-        test-host test-tsan test-windows test-page test-browser test-e2e test-repro \
+        test-host test-tsan test-windows test-page test-browser test-e2e test-e2e-linux \
+        test-e2e-windows test-repro \
         fuzz-build fuzz test-fuzz format format-check test-format test-layers record-page-trace
 
 all: linux
@@ -87,9 +88,10 @@ run: linux
 # Every tier: the C++ sources' format, the host's layers, host unit and integration, the core under ThreadSanitizer,
 # the Windows build under Wine, the page's unit tests, the page in Chromium, the whole setup under
 # Xvfb, every fuzz target over each input of its committed corpus, once (no exploration), and a
-# second build that must be identical.
-test: test-format test-layers test-host test-tsan test-windows test-page test-browser test-e2e test-fuzz \
-      test-repro
+# second build that must be identical. tools/time-test-tiers.sh builds what they share once, runs
+# them in two lanes side by side and prints each one's time.
+test:
+	@bash tools/time-test-tiers.sh
 
 # The C++ sources of host/, payload/, tests/ and bench/ against the root .clang-format.
 format-check: bootstrap
@@ -123,9 +125,13 @@ test-browser: page
 # prefix and display). E2E_LOAD=N runs them while N busy processes keep the cores loaded
 # (`make test-e2e E2E_LOAD=2`): the tier must pass the same way on a quiet and a busy machine.
 E2E_LOAD ?= 0
-test-e2e: linux windows
+test-e2e: test-e2e-linux test-e2e-windows
+
+test-e2e-linux: linux
 	bash tests/e2e/with-cpu-load.sh $(E2E_LOAD) \
 	  ctest --test-dir build/linux --output-on-failure -L e2e
+
+test-e2e-windows: windows
 	bash tests/e2e/with-cpu-load.sh $(E2E_LOAD) \
 	  ctest --test-dir build/windows --output-on-failure -L e2e
 

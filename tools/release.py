@@ -62,7 +62,8 @@ def strip_for_release(setup, shipped, debug):
     debug, shipped = Path(debug), Path(shipped)
     subprocess.run([OBJCOPY, "--only-keep-debug", str(setup), str(debug)], check=True)
     # The link records the debug file's name alone, so it is made from the debug file's folder.
-    subprocess.run([OBJCOPY, "--strip-debug", "--strip-unneeded",
+    # --strip-all: a PE keeps a COFF symbol table (the import thunks' names) under anything less.
+    subprocess.run([OBJCOPY, "--strip-all",
                     f"--add-gnu-debuglink={debug.name}", str(Path(setup).resolve()),
                     str(shipped.resolve())], check=True, cwd=debug.parent)
 

@@ -57,6 +57,8 @@ out=$repo/build/release-stand-in
 sections=$(x86_64-w64-mingw32-objdump -h "$out/NyxolLauncherSetup.exe")
 [[ "$sections" == *.debug_* ]] && fail "the shipped setup carries debug sections"
 [[ "$sections" == *.gnu_debuglink* ]] || fail "the shipped setup does not link to its debug file"
+symbols=$(x86_64-w64-mingw32-objdump -t "$out/NyxolLauncherSetup.exe" | grep -c '^\[' || true)
+[ "$symbols" = 0 ] || fail "the shipped setup carries a symbol table of $symbols entries"
 debug=$repo/build/release-stand-in-symbols/NyxolLauncherSetup.debug
 [[ "$(x86_64-w64-mingw32-objdump -h "$debug")" == *.debug_info* ]] || fail "the debug file has no debug information"
 [ "$(stat -c %s "$out/NyxolLauncherSetup.exe")" -lt "$(stat -c %s "$build/NyxolLauncherSetup.exe")" ] ||

@@ -42,14 +42,33 @@ const glasses = [
   { look: 'unblurred', hours: hours.filter((time) => unblurredHours.includes(time.getHours())), draw: withoutBackdropBlur },
 ];
 
-/** Brings the sky to the clock's `time` and waits until it shows it, its cross-fade ended. */
+// How long the sky keeps its leaving scene under the new one (frames.ts, CROSS_FADE_MS), and a
+// margin.
+const crossFade = 1000;
+
+/**
+ * Brings the sky to the clock's `time` and waits until it shows it, its cross-fade ended. The page
+ * runs on the test's clock (`clock.install`): the cross-fade's end is the clock run on past it,
+ * and its entrance animation is played to its end, rather than waited for in the wall clock's time.
+ */
 async function skyAt(page, time) {
   await page.evaluate(() => {
     globalThis.__skyBefore = document.querySelector('.qo-bg__scene:last-child');
   });
-  await page.clock.setFixedTime(time);
+  await page.clock.setSystemTime(time);
   // The sky clock reads the time again when the window gets the focus.
   await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+  await page.waitForFunction(() => document.querySelector('.qo-bg__scene:last-child') !== globalThis.__skyBefore);
+  await page.evaluate(() => {
+    for (const animation of document.getAnimations()) {
+      const entrance =
+        animation.playState === 'running' &&
+        Number.isFinite(animation.effect?.getComputedTiming().endTime) &&
+        animation.effect.target?.closest?.('.qo-bg');
+      if (entrance) animation.finish();
+    }
+  });
+  await page.clock.runFor(crossFade);
   await page.waitForFunction(
     () => {
       const scenes = document.querySelectorAll('.qo-bg__scene');
@@ -79,7 +98,11 @@ const checked = [
   'update-failed',
 ];
 
-async function openScreen(open, name) {
+/**
+ * The screen `name` at noon, its window's size. `clock` "fixed" holds the time still; "test" lets it
+ * run and leaves it to the test to move it (the sky's hours).
+ */
+async function openScreen(open, name, { clock = 'fixed' } = {}) {
   const screen = screens[name];
   const facts = hostFacts({ ...screen.facts, language: 'en' });
   const opened = await open('/setup.html', {
@@ -87,7 +110,7 @@ async function openScreen(open, name) {
     viewport: screen.window,
     init: fakeHostInit,
     initArg: facts,
-    before: (page) => page.clock.setFixedTime(noon),
+    before: (page) => (clock === 'fixed' ? page.clock.setFixedTime(noon) : page.clock.install({ time: noon })),
   });
   const { page } = opened;
   await page.locator('.setup, .setup-update').first().waitFor({ timeout: 60_000 });
@@ -482,7 +505,7 @@ export default ({ describe, it }) => {
     for (const glass of glasses) {
       for (const name of overTheSky) {
         it(`${name}, ${glass.look}: text and focus rings readable at each hour`, async ({ open }) => {
-          const { page } = await openScreen(open, name);
+          const { page } = await openScreen(open, name, { clock: 'test' });
           await glass.draw(page);
           const problems = [];
           for (const time of glass.hours) {

@@ -121,14 +121,16 @@ for (const { name, body } of cases) {
   };
   // A case that brought the browser down fails alone; the next one gets a new browser.
   if (!browser.isConnected()) browser = await launchChromium();
+  const started = performance.now();
+  const took = () => `${((performance.now() - started) / 1000).toFixed(1)} s`.padStart(8);
   try {
     await body({ open, serve: serverFor, build, browser, dist });
     if (pageErrors.length > 0) throw new Error(`page errors:\n${pageErrors.join('\n')}`);
     passed += 1;
-    console.log(`  ok    ${name}`);
+    console.log(`  ok    ${took()}  ${name}`);
   } catch (error) {
     failed += 1;
-    console.log(`  FAIL  ${name}\n${String(error?.stack ?? error).replace(/^/gm, '        ')}`);
+    console.log(`  FAIL  ${took()}  ${name}\n${String(error?.stack ?? error).replace(/^/gm, '        ')}`);
   } finally {
     // A context of a browser that went down cannot close; that case has already been reported.
     for (const context of contexts) await context.close().catch(() => undefined);

@@ -267,6 +267,14 @@ class Home:
 
     SUPPORT_LOG = "NyxolLauncherSetup.log"
 
+    def support_log(self):
+        """The text of the setup's current support log in this home; empty before it exists."""
+        try:
+            with open(os.path.join(self.tmp, self.SUPPORT_LOG)) as log:
+                return log.read()
+        except OSError:
+            return ""
+
     def support_logs(self):
         """The setup's support logs in this home: the current one, the previous one, and each
         one kept by `keep_support_log`."""

@@ -30,11 +30,7 @@ class Faults:
     """Killing the setup's web content process, and reading what the setup wrote about it."""
 
     def support_log(self):
-        try:
-            with open(os.path.join(self.home.tmp, "NyxolLauncherSetup.log")) as f:
-                return f.read()
-        except OSError:
-            return ""
+        return self.home.support_log()
 
     def previous_support_log(self):
         try:

@@ -60,6 +60,10 @@ class BrowserInputTest(DesktopTest):
     def test_no_key_or_button_of_a_browser_does_anything(self):
         setup = self.start()
         window = setup.wait_visible()
+        # Ready as a page says it, so that the host's deadline for a page that never is (30 s)
+        # cannot hand over in the middle of a slow run of the steps below.
+        with self.step("the page says it is ready"):
+            self.assertTrue(setup.press_action(window, "ready", until=lambda: "the page was ready" in self.home.support_log()))
         with self.step("a history entry of the page's own, so that back has somewhere to go"):
             self.assertTrue(setup.press_action(
                 window, "history-entry",

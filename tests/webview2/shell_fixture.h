@@ -209,6 +209,29 @@ class WebView2ShellTest : public ::testing::Test {
     return code;
   }
 
+  // As window mode does with a failure while it has tries left: counted, and the page loaded
+  // again. Every call is answered with null.
+  void reload_on_failure() {
+    shell->set_content_crash_handler([this] {
+      ++failures;
+      shell->reload_page();
+    });
+    router = [](std::string_view, shell::Responder respond) {
+      respond(shell::Reply::value("null"));
+    };
+  }
+  // The page's call with this id, made now, is answered: whatever the shell was asked before it
+  // has been done.
+  bool call_answered(int id) {
+    const std::string text = std::to_string(id);
+    if (runtime.post(R"({"id":)" + text + R"(,"cmd":"setup_info","args":{}})") != S_OK) {
+      return false;
+    }
+    return eventually([&] {
+      return runtime.logged(R"(PostWebMessageAsJson {"id":)" + text + R"(,"ok":true,"value":null})");
+    });
+  }
+
   std::vector<RoutedCall> routed() {
     std::lock_guard lock(calls_lock);
     return calls;
@@ -221,6 +244,7 @@ class WebView2ShellTest : public ::testing::Test {
   std::string data_folder = (sandbox.path() / "NyxolLauncherSetup-webview").string();
   std::unique_ptr<shell::Shell> shell;
   std::function<void(std::string_view, shell::Responder)> router;
+  std::atomic<int> failures{0};
   std::mutex calls_lock;
   std::vector<RoutedCall> calls;
   Double runtime;

@@ -77,8 +77,7 @@ TEST_F(WebView2ShellTest, ABridgeTheRuntimeCannotInstallFailsTheWindowCleanly) {
 // document says that it listens, and a page loaded again hears the last of each channel, once.
 TEST_F(WebView2ShellTest, EventsReachTheDocumentOnlyOnceItListensAndOnlyOnce) {
   runtime.option("listener-needed");
-  shell->set_content_crash_handler([&] { shell->reload_page(); });
-  router = [](std::string_view, shell::Responder respond) { respond(shell::Reply::value("null")); };
+  reload_on_failure();
   const std::string finished =
       R"(PostWebMessageAsJson {"event":"setup://finished","payload":{"ok":true,"code":0,"dir":"C:\\Games"}})";
   runtime.mark();
@@ -95,11 +94,7 @@ TEST_F(WebView2ShellTest, EventsReachTheDocumentOnlyOnceItListensAndOnlyOnce) {
             return runtime.page_loaded() && runtime.document() != before;
           })) << runtime.log();
           EXPECT_TRUE(eventually([&] { return runtime.logged(finished); })) << runtime.log();
-          // Settled: a call made after the reload is answered after anything queued before it.
-          runtime.post(R"({"id":7,"cmd":"setup_info","args":{}})");
-          ASSERT_TRUE(eventually([&] {
-            return runtime.logged(R"(PostWebMessageAsJson {"id":7,"ok":true,"value":null})");
-          })) << runtime.log();
+          ASSERT_TRUE(call_answered(7)) << runtime.log();
           EXPECT_EQ(count(runtime.log(), finished + "\n"), 1u) << runtime.log();
         }
       },
@@ -110,12 +105,7 @@ TEST_F(WebView2ShellTest, EventsReachTheDocumentOnlyOnceItListensAndOnlyOnce) {
 // A renderer that ends during a load raises ProcessFailed and fails that load as well: one failure.
 TEST_F(WebView2ShellTest, ARendererEndingDuringALoadIsOneFailure) {
   runtime.option("crash-fails-load");
-  std::atomic<int> failures{0};
-  shell->set_content_crash_handler([&] {
-    ++failures;
-    shell->reload_page();
-  });
-  router = [](std::string_view, shell::Responder respond) { respond(shell::Reply::value("null")); };
+  reload_on_failure();
   run([&] {
     const int first = runtime.document();
     runtime.mark();
@@ -127,10 +117,7 @@ TEST_F(WebView2ShellTest, ARendererEndingDuringALoadIsOneFailure) {
     ASSERT_TRUE(eventually([&] {
       return runtime.page_loaded() && runtime.document() > first + 1;
     })) << runtime.log();
-    runtime.post(R"({"id":1,"cmd":"setup_info","args":{}})");
-    ASSERT_TRUE(eventually([&] {
-      return runtime.logged(R"(PostWebMessageAsJson {"id":1,"ok":true,"value":null})");
-    })) << runtime.log();
+    ASSERT_TRUE(call_answered(1)) << runtime.log();
     EXPECT_NE(runtime.log().find("the navigation under way failed with the renderer"),
               std::string::npos)
         << runtime.log();
@@ -142,12 +129,7 @@ TEST_F(WebView2ShellTest, ARendererEndingDuringALoadIsOneFailure) {
 // seconds; a navigation would go to the same stuck process. The page comes back in a web view built
 // again, whose renderer is a fresh one.
 TEST_F(WebView2ShellTest, AHungPageIsEndedForRealAndComesBackInAFreshWebView) {
-  std::atomic<int> failures{0};
-  shell->set_content_crash_handler([&] {
-    ++failures;
-    shell->reload_page();
-  });
-  router = [](std::string_view, shell::Responder respond) { respond(shell::Reply::value("null")); };
+  reload_on_failure();
   run([&] {
     runtime.mark();
     runtime.hang();
@@ -163,11 +145,7 @@ TEST_F(WebView2ShellTest, AHungPageIsEndedForRealAndComesBackInAFreshWebView) {
     const std::size_t ended = log.find("the hung renderer ended");
     ASSERT_NE(ended, std::string::npos) << "the stuck renderer was left running\n" << log;
     EXPECT_NE(log.find("CreateEnvironment", ended), std::string::npos) << log;
-    // The fresh renderer answers.
-    runtime.post(R"({"id":1,"cmd":"setup_info","args":{}})");
-    EXPECT_TRUE(eventually([&] {
-      return runtime.logged(R"(PostWebMessageAsJson {"id":1,"ok":true,"value":null})");
-    })) << runtime.log();
+    EXPECT_TRUE(call_answered(1)) << "the fresh renderer does not answer\n" << runtime.log();
     EXPECT_EQ(failures, 1);
   });
 }

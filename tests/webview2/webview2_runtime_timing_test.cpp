@@ -63,6 +63,7 @@ TEST_F(WebView2ShellTest, ABridgeTheRuntimeCannotInstallFailsTheWindowCleanly) {
   std::optional<Status> created;
   const auto code = shell->run([&] {
     created = shell->create_window(planned_window);
+    if (*created) shell->quit(0);  // the window wrongly made: over at once
     return *created;
   });
   EXPECT_EQ(code, std::nullopt);

@@ -55,8 +55,8 @@ std::optional<std::string> webview_data_folder(platform::Platform& platform,
   Result<std::string> fresh =
       platform.create_fresh_private_folder(temp, std::string(core::setup_file_stem) + "-webview-");
   if (!fresh) {
-    log.write("web view data folder: " + why + "; no folder of its own either: " +
-              fresh.error().message);
+    log.write("web view data folder: " + why +
+              "; no folder of its own either: " + fresh.error().message);
     return std::nullopt;
   }
   log.write("web view data folder: " + why + "; it uses a fresh one, " + *fresh);

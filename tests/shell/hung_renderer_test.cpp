@@ -36,9 +36,9 @@ std::vector<std::size_t> hangs_confirmed(const std::vector<Report>& reports) {
 // Whatever the runtime's cadence, a page that stays stuck is confirmed within a minute of the
 // first report, and only by reports in a row.
 TEST(HungRenderer, AStuckPageIsConfirmedWithinAMinuteAtAnyCadenceOfReports) {
-  for (const Clock::duration apart : {Clock::duration(1s), Clock::duration(5s),
-                                      Clock::duration(15s), Clock::duration(15200ms),
-                                      Clock::duration(17500ms)}) {
+  for (const Clock::duration apart :
+       {Clock::duration(1s), Clock::duration(5s), Clock::duration(15s), Clock::duration(15200ms),
+        Clock::duration(17500ms)}) {
     SCOPED_TRACE(std::chrono::duration<double>(apart).count());
     const std::vector<Report> reports = every(apart, 6);
     const std::vector<std::size_t> hangs = hangs_confirmed(reports);

@@ -792,8 +792,8 @@ void fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
   world.handlers.process_failed->lpVtbl->Invoke(world.handlers.process_failed, world.view, args);
   // A renderer that ends while a navigation is under way leaves that navigation unfinished: the
   // runtime completes it as failed too, as a separate event.
-  if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED && runtime_options.crash_fails_load &&
-      world.navigating) {
+  if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED &&
+      runtime_options.crash_fails_load && world.navigating) {
     end_navigation();
     record("the navigation under way failed with the renderer");
     on_loop([] { complete_navigation(FALSE, COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_ABORTED); });
@@ -810,7 +810,8 @@ void start_hang() {
 
 void input_waits() {
   record("input waits");
-  if (world.hung && world.next_report_ms == 0) world.next_report_ms = world.clock_ms + hang_timer_ms;
+  if (world.hung && world.next_report_ms == 0)
+    world.next_report_ms = world.clock_ms + hang_timer_ms;
 }
 
 // The double's clock moves on: the reports due meanwhile come in their order, each at its time.
@@ -1251,7 +1252,8 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE CreateWebViewEnvironment
     environment = world.environment =
         make<ICoreWebView2Environment>(environment_table, "ICoreWebView2Environment", Stateless{});
   }
-  if (!runtime_options.late_completions) return handler->lpVtbl->Invoke(handler, result, environment);
+  if (!runtime_options.late_completions)
+    return handler->lpVtbl->Invoke(handler, result, environment);
   handler->lpVtbl->AddRef(handler);
   on_loop([handler, result, environment] {
     handler->lpVtbl->Invoke(handler, result, environment);
@@ -1436,9 +1438,13 @@ void runtime_double_fail_environments(long result, int count) {
   });
 }
 
-void runtime_double_hang(void) { on_double_thread([] { start_hang(); }); }
+void runtime_double_hang(void) {
+  on_double_thread([] { start_hang(); });
+}
 
-void runtime_double_input(void) { on_double_thread([] { input_waits(); }); }
+void runtime_double_input(void) {
+  on_double_thread([] { input_waits(); });
+}
 
 void runtime_double_advance_clock(int milliseconds) {
   on_double_thread([&] { advance_clock(milliseconds); });

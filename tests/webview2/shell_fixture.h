@@ -228,7 +228,8 @@ class WebView2ShellTest : public ::testing::Test {
       return false;
     }
     return eventually([&] {
-      return runtime.logged(R"(PostWebMessageAsJson {"id":)" + text + R"(,"ok":true,"value":null})");
+      return runtime.logged(R"(PostWebMessageAsJson {"id":)" + text +
+                            R"(,"ok":true,"value":null})");
     });
   }
 

@@ -115,9 +115,8 @@ TEST_F(WebView2ShellTest, ARendererEndingDuringALoadIsOneFailure) {
     ASSERT_TRUE(eventually([&] { return runtime.logged("held before DOMContentLoaded"); }))
         << runtime.log();
     runtime.fail_process(1);  // COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED
-    ASSERT_TRUE(eventually([&] {
-      return runtime.page_loaded() && runtime.document() > first + 1;
-    })) << runtime.log();
+    ASSERT_TRUE(eventually([&] { return runtime.page_loaded() && runtime.document() > first + 1; }))
+        << runtime.log();
     ASSERT_TRUE(call_answered(1)) << runtime.log();
     EXPECT_NE(runtime.log().find("the navigation under way failed with the renderer"),
               std::string::npos)

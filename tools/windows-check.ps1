@@ -87,7 +87,9 @@ What to look at by eye in window mode (the build machine cannot show these):
     navigate.
  6. Hovering a link shows no status bubble in a corner; no form field offers autofill.
  7. The caption moves the window while the button is held. A quick click on the caption leaves
-    the window where it is (it must not follow the pointer afterwards).
+    the window where it is (it must not follow the pointer afterwards). A double click on the
+    caption changes nothing; a right click on it (runtime 124 or later) opens the system menu
+    with Restore, Move, Minimize and Close only: no Size, no Maximize.
  8. Minimize, wait a few seconds, restore: the page is there and still animated.
  9. Start an installation, then Alt+F4: the window disappears, and the setup ends by itself when
     the installation has ended (its exit code is in the summary).
@@ -105,8 +107,10 @@ What to look at by eye in window mode (the build machine cannot show these):
         "launcher started") and ends the setup (exit code 0), a failed one brings the classic
         wizard, which shows what went wrong.
     A page that hangs goes the same way: with the page showing, suspend its renderer (Resource
-    Monitor, "Suspend process") and press keys in the window; 20 s later the page comes back
-    (log: "page loaded again"). Resumed before that, it is left alone.
+    Monitor, "Suspend process") and press keys in the window. The runtime reports it about 15 s
+    later and then every few seconds; at its third report in a row (well within a minute) the
+    web view is closed and built again, and the page comes back in a new renderer (log: "page
+    loaded again"; the suspended process is gone). Resumed before that, it is left alone.
 13. After the classic wizard has taken over (the page's "classic installer" choice, or 12.),
     nothing brings the setup's window back, and closing the wizard ends the setup.
 14. A runtime older than the minimum in host/shell/webview2/webview2.loader.h (the summary
@@ -191,10 +195,22 @@ function Invoke-Setup([string] $mode, [string] $arguments, [int[]] $shotsAt, [in
     Save-SupportLogs $mode
     $log = Join-Path $Output "$mode-NyxolLauncherSetup.log"
     if (Test-Path -LiteralPath $log) {
+        # Whether the runtime renders a window that is shown but cloaked: it is not documented how
+        # its occlusion detection treats one (checklist 2).
+        $ready = Select-String -LiteralPath $log -Pattern "page was ready (\d+) ms after the window was created" |
+            Select-Object -First 1
+        if ($ready) {
+            $ms = [int]$ready.Matches[0].Groups[1].Value
+            $verdict = if ($ms -lt 3000) { "the page painted while the window was cloaked" }
+                       else { "the page did not paint while the window was cloaked (the show timer revealed it)" }
+            Note "  first paint: ready $ms ms after the window was created: $verdict"
+        } else {
+            Note "  first paint: the support log has no 'page was ready' line"
+        }
         # The lines for the page's readiness, crashes and hand-overs (checklist 2, 12 and 13).
         Select-String -LiteralPath $log -Pattern ("page was ready|could not|did not answer|" +
             "content process|page loaded again|given up|ends unseen|handing over|launcher started|" +
-            "direct handover|library search|web view refused|has no download event") |
+            "direct handover|library search|web view refused|has no download event|web view data folder") |
             ForEach-Object { Note ("  log: " + $_.Line.Trim()) }
     }
     return $code

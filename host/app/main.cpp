@@ -40,10 +40,11 @@ NativePlatform make_platform() {
 
 // Settings a user or another program may have left for the system web view. Removed before
 // anything else, so the setup's web view gets only its own settings and no child inherits them.
-constexpr std::array<std::string_view, 6> webview_variables{
+constexpr std::array<std::string_view, 8> webview_variables{
     "WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", "WEBVIEW2_USER_DATA_FOLDER",
     "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER",    "WEBVIEW2_RELEASE_CHANNEL_PREFERENCE",
     "WEBVIEW2_PIPE_FOR_SCRIPT_DEBUGGER",     "WEBVIEW2_WAIT_FOR_SCRIPT_DEBUGGER",
+    "WEBVIEW2_CHANNEL_SEARCH_KIND",          "WEBVIEW2_RELEASE_CHANNELS",
 };
 
 // The payload installer runs with the setup's own tail, untouched, and its exit code is ours.

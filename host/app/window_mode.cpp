@@ -33,24 +33,34 @@ constexpr shell::Color background{7, 9, 13, 255};
 constexpr auto show_timer_delay = std::chrono::seconds(3);
 
 // The web view's data folder in the temporary folder, made private to the user. When that is
-// refused (a link, or someone else's folder), the web view keeps its data in memory instead.
+// refused (a link, or someone else's folder) or another setup is using it (a web view cannot share
+// its data folder with a second setup running beside the first: that one's page stays blank), the
+// web view gets a fresh private folder of its own: the runtime has no way to keep its data in
+// memory, and without a folder there would be no window.
 std::optional<std::string> webview_data_folder(platform::Platform& platform,
                                                core::SupportLog& log) {
-  std::string folder = platform.temp_folder();
+  const std::string temp = platform.temp_folder();
+  std::string folder = temp;
   folder += platform.family() == platform::OsFamily::windows ? '\\' : '/';
   folder += core::setup_file_stem;
   folder += "-webview";
+  std::string why;
   if (Status made = platform.create_private_directories(folder); !made) {
-    log.write("web view data kept in memory: " + made.error().message);
+    why = made.error().message;
+  } else if (!platform.hold_folder_lock(folder)) {
+    why = "another setup is using " + folder;
+  } else {
+    return folder;
+  }
+  Result<std::string> fresh =
+      platform.create_fresh_private_folder(temp, std::string(core::setup_file_stem) + "-webview-");
+  if (!fresh) {
+    log.write("web view data folder: " + why +
+              "; no folder of its own either: " + fresh.error().message);
     return std::nullopt;
   }
-  // The system web view cannot share its data folder with a second setup running beside the
-  // first (that one's page stays blank): the second keeps its data in memory.
-  if (!platform.hold_folder_lock(folder)) {
-    log.write("web view data kept in memory: another setup is using " + folder);
-    return std::nullopt;
-  }
-  return folder;
+  log.write("web view data folder: " + why + "; it uses a fresh one, " + *fresh);
+  return *fresh;
 }
 
 shell::AppConfig app_config(platform::Platform& platform, core::SupportLog& log) {

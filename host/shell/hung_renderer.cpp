@@ -3,10 +3,10 @@
 namespace nyxol::shell {
 
 bool HungRendererWatch::unresponsive(Clock::time_point now) {
-  if (!spell_started_ || now - last_report_ > quiet_gap) spell_started_ = now;
+  if (last_report_ && now - *last_report_ > spell_gap) reports_ = 0;
   last_report_ = now;
-  if (now - *spell_started_ < confirm_after) return false;
-  spell_started_.reset();
+  if (++reports_ < confirming_reports) return false;
+  reports_ = 0;
   return true;
 }
 

@@ -81,7 +81,8 @@ class RunTest(DesktopTest):
         web_view_settings = [
             "WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", "WEBVIEW2_USER_DATA_FOLDER",
             "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", "WEBVIEW2_RELEASE_CHANNEL_PREFERENCE",
-            "WEBVIEW2_PIPE_FOR_SCRIPT_DEBUGGER", "WEBVIEW2_WAIT_FOR_SCRIPT_DEBUGGER"]
+            "WEBVIEW2_PIPE_FOR_SCRIPT_DEBUGGER", "WEBVIEW2_WAIT_FOR_SCRIPT_DEBUGGER",
+            "WEBVIEW2_CHANNEL_SEARCH_KIND", "WEBVIEW2_RELEASE_CHANNELS"]
         changes = {name: "inherited-by-mistake" for name in web_view_settings}
         # The setup's own choice of renderer is set by the setup itself here.
         changes.update(WEBKIT_DISABLE_DMABUF_RENDERER=None, NYXOL_E2E_KEPT="kept")

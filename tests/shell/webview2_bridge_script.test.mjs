@@ -15,6 +15,8 @@ function loadBridge({ nativeDrag = false } = {}) {
     .replace('__BRIDGE_CHANNELS__', () => readFileSync(channelsFile, 'utf8'))
     .replace('__NATIVE_DRAG__', String(nativeDrag));
   const posted = [];
+  // The host's listeners at each time the bridge said that it listens (kept apart from the rest).
+  const saidListening = [];
   const messageListeners = [];
   const windowListeners = new Map();
   const deferred = [];
@@ -34,7 +36,8 @@ function loadBridge({ nativeDrag = false } = {}) {
   const window = {
     chrome: {
       webview: {
-        postMessage: (message) => posted.push(message),
+        postMessage: (message) =>
+          message === 'listening' ? saidListening.push(messageListeners.length) : posted.push(message),
         addEventListener: (type, listener) => type === 'message' && messageListeners.push(listener),
       },
     },
@@ -50,6 +53,7 @@ function loadBridge({ nativeDrag = false } = {}) {
   return {
     shell: window.__SETUP_SHELL__,
     posted,
+    saidListening,
     deferred,
     document,
     Element,
@@ -61,6 +65,11 @@ function loadBridge({ nativeDrag = false } = {}) {
     hasPressListener: () => windowListeners.has('mousedown'),
   };
 }
+
+test('the bridge says once that it listens, with its listener in place', () => {
+  // Events the host posted before then may have been lost with the document before.
+  assert.deepEqual(loadBridge().saidListening, [1]);
+});
 
 test('a call goes out as JSON text and settles with the answer that carries its id', async () => {
   const bridge = loadBridge();

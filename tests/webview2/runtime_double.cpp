@@ -17,8 +17,17 @@
 //   visible        logs "visible 1" or "visible 0" for the window
 //   fail <kind>    a process of the runtime fails (a COREWEBVIEW2_PROCESS_FAILED_KIND)
 //   hang           the page stops answering, now and in every document loaded after it
+//   input          input waits for the page (a click on it)
+//   advance <s>    the double's clock moves on by <s> seconds (reports due meanwhile are raised)
+//   await document <n>  the script waits until the n-th document has loaded
 // NYXOL_RUNTIME_DOUBLE_STALL set to "environment" or "controller" makes the double never complete
-// the creation of that object, as reports describe the runtime doing.
+// the creation of that object, as reports describe the runtime doing. NYXOL_RUNTIME_DOUBLE_OPTIONS
+// names the options (runtime_double_control.h) the double starts with, separated by blanks.
+//
+// By default the double is kinder than the runtime: completions run at once, scripts apply at
+// once, every post reaches a document. Each option makes one behaviour as the runtime's reference
+// allows it, so that a test says which rule it exercises. The double's clock, on which a hung
+// renderer's reports come, runs only when a test moves it on.
 #define CINTERFACE
 #define COBJMACROS
 #define NYXOL_RUNTIME_DOUBLE
@@ -26,6 +35,7 @@
 
 #include <WebView2.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -254,17 +264,66 @@ struct World {
   std::vector<std::string> script;
   bool script_started = false;
   // Every document of ours stops answering once it has loaded (a page that hangs again after each
-  // reload), and `hung` while the current one does.
+  // reload), and `hung` while the current one's renderer does: that lasts until the web view is
+  // closed, whatever is navigated meanwhile.
   bool hang_every_document = false;
   bool hung = false;
+  // Whether the current document's bridge has its listener in place (its scripts have run).
+  bool listening = false;
+  // The navigation under way, by number: steps of a navigation that was ended are dropped.
+  int navigation = 0;
+  bool navigating = false;
+  // The double's clock in milliseconds, moved on only by a test, and when the next report of a
+  // hung renderer is due on it (input has waited that long); 0: none is due.
+  long long clock_ms = 0;
+  long long next_report_ms = 0;
+  std::size_t reports = 0;
+  double zoom = 1;
+  // Environment creations still to fail, and with what.
+  int failing_environments = 0;
+  HRESULT environment_failure = S_OK;
 };
 World world;
 
+// ---- options: the runtime as its reference allows it -----------------------------------
+
+struct Options {
+  bool late_scripts = false;
+  bool late_completions = false;
+  bool listener_needed = false;
+  bool crash_fails_load = false;
+  bool zoom_reset_on_cancel = false;
+  bool script_fails = false;
+};
+Options runtime_options;
+
+bool* option_named(const std::string& name) {
+  if (name == "late-scripts") return &runtime_options.late_scripts;
+  if (name == "late-completions") return &runtime_options.late_completions;
+  if (name == "listener-needed") return &runtime_options.listener_needed;
+  if (name == "crash-fails-load") return &runtime_options.crash_fails_load;
+  if (name == "zoom-reset-on-cancel") return &runtime_options.zoom_reset_on_cancel;
+  if (name == "script-fails") return &runtime_options.script_fails;
+  return nullptr;
+}
+
+void options_from_environment() {
+  static bool read = false;
+  if (std::exchange(read, true)) return;
+  const char* text = std::getenv("NYXOL_RUNTIME_DOUBLE_OPTIONS");
+  std::istringstream names(text ? text : "");
+  for (std::string name; names >> name;) {
+    if (bool* option = option_named(name)) *option = true;
+  }
+}
+
 constexpr UINT run_on_thread = WM_APP + 7;
 constexpr UINT_PTR script_timer = 1;
-constexpr UINT_PTR hang_timer = 2;
-// "Reported [...] every few seconds until the process becomes responsive again": kept short here.
-constexpr UINT hang_report_interval_ms = 1000;
+constexpr UINT_PTR script_apply_timer = 2;
+// "ProcessFailed [...] will continue to be raised every few seconds until the renderer process has
+// become responsive again": the browser's hang timer is 15 s, and the reports come with jitter.
+constexpr long long hang_timer_ms = 15000;
+constexpr long long report_intervals_ms[] = {15020, 16000, 17500};
 
 // Runs `body` on the double's thread and waits for it.
 void on_double_thread(const std::function<void()>& body) {
@@ -276,9 +335,15 @@ void on_double_thread(const std::function<void()>& body) {
   SendMessageW(world.control, run_on_thread, 0, reinterpret_cast<LPARAM>(&body));
 }
 
+// Runs `task` from the loop, later, as the runtime's own events and completions come.
+void on_loop(std::function<void()> task) {
+  PostMessageW(world.control, run_on_thread, 0,
+               reinterpret_cast<LPARAM>(new std::function<void()>(std::move(task))));
+}
+
 void run_script_step();
 void start_hang();
-void report_hang();
+void apply_added_scripts();
 
 LRESULT CALLBACK control_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == run_on_thread) {
@@ -289,8 +354,9 @@ LRESULT CALLBACK control_procedure(HWND window, UINT message, WPARAM wparam, LPA
     run_script_step();
     return 0;
   }
-  if (message == WM_TIMER && wparam == hang_timer) {
-    report_hang();
+  if (message == WM_TIMER && wparam == script_apply_timer) {
+    KillTimer(window, script_apply_timer);
+    apply_added_scripts();
     return 0;
   }
   return DefWindowProcW(window, message, wparam, lparam);
@@ -556,10 +622,15 @@ int navigation_starting(const std::wstring& uri) {
 }
 
 // Only a document that exists posts: from its creation (when the injected scripts have run, and
-// before any script of the page's own) until the next navigation starts. -2 without one.
+// before any script of the page's own) until the next navigation starts. -2 without one. A
+// renderer that hangs posts nothing.
 int post(const std::wstring& text, const std::wstring& source) {
   if (world.document == 0) {
     record("post refused: no document");
+    return -2;
+  }
+  if (world.hung) {
+    record("post refused: the renderer hangs");
     return -2;
   }
   if (!world.handlers.message) return -1;
@@ -577,10 +648,18 @@ int post(const std::wstring& text, const std::wstring& source) {
 using Step = std::pair<std::string, std::function<bool()>>;
 void run_steps(std::vector<Step> steps);
 
+// The rest of the navigation, from the loop, unless it was ended meanwhile.
 void post_steps(std::vector<Step> steps) {
-  PostMessageW(world.control, run_on_thread, 0,
-               reinterpret_cast<LPARAM>(new std::function<void()>(
-                   [steps = std::move(steps)]() mutable { run_steps(std::move(steps)); })));
+  on_loop([navigation = world.navigation, steps = std::move(steps)]() mutable {
+    if (navigation == world.navigation) run_steps(std::move(steps));
+  });
+}
+
+// The navigation under way ends where it is: its remaining events never come.
+void end_navigation() {
+  ++world.navigation;
+  world.navigating = false;
+  world.held_steps.clear();
 }
 
 void run_steps(std::vector<Step> steps) {
@@ -610,15 +689,23 @@ void complete_navigation(BOOL success, COREWEBVIEW2_WEB_ERROR_STATUS status) {
 // run first, and messages posted from now on reach it after them.
 void create_document(bool error_page) {
   world.document = ++world.documents_made;
+  world.listening = false;
   std::string scripts;
   for (const std::string& script : world.document_scripts) scripts += " " + script;
   record("document " + std::to_string(world.document) + " created" +
          (error_page ? " (the runtime's error page)" : "") + ", scripts:" + scripts);
-  if (!world.handlers.content_loading) return;
-  auto* args = make<ICoreWebView2ContentLoadingEventArgs>(
-      content_loading_args_table, "ContentLoadingEventArgs",
-      ContentLoadingArgsState{error_page ? TRUE : FALSE});
-  world.handlers.content_loading->lpVtbl->Invoke(world.handlers.content_loading, world.view, args);
+  if (world.handlers.content_loading) {
+    auto* args = make<ICoreWebView2ContentLoadingEventArgs>(
+        content_loading_args_table, "ContentLoadingEventArgs",
+        ContentLoadingArgsState{error_page ? TRUE : FALSE});
+    world.handlers.content_loading->lpVtbl->Invoke(world.handlers.content_loading, world.view,
+                                                   args);
+  }
+  // Then the injected scripts run: the bridge sets up its listener and says so.
+  if (std::ranges::find(world.document_scripts, "bridge") == world.document_scripts.end()) return;
+  world.listening = true;
+  record("bridge listening");
+  post(L"listening", world.source);
 }
 
 // How a navigation's document came back.
@@ -628,22 +715,37 @@ struct Loaded {
   bool error_page = false;  // the runtime shows its own page instead
 };
 
+// "WebView2 will report the navigation as 'unsuccessful' if [...] the app cancel[s] a
+// navigation": completed, with OPERATION_CANCELED; the document before stays. A cancelled
+// navigation can reset the zoom factor (a known fault of the runtime's), with the option.
+void cancelled(const std::wstring& uri) {
+  record("navigation cancelled " + narrow(uri.c_str()));
+  if (runtime_options.zoom_reset_on_cancel && world.zoom != 1) {
+    world.zoom = 1;
+    record("zoom reset to 1.000");
+  }
+  complete_navigation(FALSE, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED);
+}
+
 void load(const std::wstring& uri) {
   auto loaded = std::make_shared<Loaded>();
   std::vector<Step> steps;
   steps.emplace_back("NavigationStarting", [uri, loaded] {
     if (navigation_starting(uri) == 1) {
-      // "WebView2 will report the navigation as 'unsuccessful' if [...] the app cancel[s] a
-      // navigation": completed, with OPERATION_CANCELED; the document before stays.
-      record("navigation cancelled " + narrow(uri.c_str()));
-      complete_navigation(FALSE, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED);
+      world.navigating = false;
+      cancelled(uri);
       return false;
     }
-    // The document before is leaving: it hears nothing more, and says nothing more. A renderer
-    // that hung is replaced by the navigation, so its reports end.
+    // A renderer that hangs gets the navigation too, and never commits it: only closing the web
+    // view ends it.
+    if (world.hung) {
+      record("navigation waits for the hung renderer");
+      return false;
+    }
+    // The document before is leaving: it hears nothing more, and says nothing more.
     world.document = 0;
+    world.listening = false;
     world.page_loaded = false;
-    if (std::exchange(world.hung, false)) KillTimer(world.control, hang_timer);
     const ResponseState* document = request(uri);
     record(document ? "document " + std::to_string(document->status)
                     : std::string("document unanswered"));
@@ -669,6 +771,7 @@ void load(const std::wstring& uri) {
   steps.emplace_back("HistoryChanged", [] { return true; });
   steps.emplace_back("DOMContentLoaded", [] { return true; });
   steps.emplace_back("NavigationCompleted", [loaded] {
+    world.navigating = false;
     complete_navigation(loaded->success, loaded->status);
     world.page_loaded = true;
     if (world.hang_every_document) start_hang();
@@ -678,6 +781,7 @@ void load(const std::wstring& uri) {
     }
     return true;
   });
+  world.navigating = true;
   run_steps(std::move(steps));
 }
 
@@ -686,18 +790,54 @@ void fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
   auto* args = make<ICoreWebView2ProcessFailedEventArgs>(
       failed_args_table, "ProcessFailedEventArgs", FailedArgsState{kind});
   world.handlers.process_failed->lpVtbl->Invoke(world.handlers.process_failed, world.view, args);
+  // A renderer that ends while a navigation is under way leaves that navigation unfinished: the
+  // runtime completes it as failed too, as a separate event.
+  if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED &&
+      runtime_options.crash_fails_load && world.navigating) {
+    end_navigation();
+    record("the navigation under way failed with the renderer");
+    on_loop([] { complete_navigation(FALSE, COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_ABORTED); });
+  }
 }
 
-// The renderer answers no input: "the ProcessFailed event will continue to be raised every few
-// seconds until the process becomes responsive".
+// The renderer answers no input. The runtime notices only input that waits: its hang timer runs
+// from there, and "the ProcessFailed event will continue to be raised every few seconds until the
+// renderer process has become responsive again".
 void start_hang() {
   if (std::exchange(world.hung, true)) return;
   record("hung");
-  SetTimer(world.control, hang_timer, hang_report_interval_ms, nullptr);
 }
 
-void report_hang() {
-  if (world.hung) fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE);
+void input_waits() {
+  record("input waits");
+  if (world.hung && world.next_report_ms == 0)
+    world.next_report_ms = world.clock_ms + hang_timer_ms;
+}
+
+// The double's clock moves on: the reports due meanwhile come in their order, each at its time.
+void advance_clock(long long ms) {
+  const long long until = world.clock_ms + ms;
+  while (world.hung && world.next_report_ms != 0 && world.next_report_ms <= until) {
+    world.clock_ms = world.next_report_ms;
+    const long long interval =
+        report_intervals_ms[world.reports++ % std::size(report_intervals_ms)];
+    world.next_report_ms += interval;
+    record("unresponsive reported at " + std::to_string(world.clock_ms) + " ms");
+    fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE);
+  }
+  world.clock_ms = until;
+}
+
+// The web view is closed: its renderer goes with it, hung or not, and so does its navigation.
+void close_web_view() {
+  if (world.hung) record("the hung renderer ended");
+  world.hung = false;
+  world.next_report_ms = 0;
+  world.document = 0;
+  world.listening = false;
+  world.page_loaded = false;
+  world.handlers = {};
+  end_navigation();
 }
 
 void run_script_step() {
@@ -706,6 +846,10 @@ void run_script_step() {
     return;
   }
   const std::string step = world.script.front();
+  if (step.starts_with("await document ") &&
+      (world.documents_made < std::atoi(step.c_str() + 15) || !world.page_loaded)) {
+    return;  // not yet: looked at again at the next turn
+  }
   world.script.erase(world.script.begin());
   record("step " + step);
   if (step.starts_with("post ")) {
@@ -719,6 +863,10 @@ void run_script_step() {
   } else if (step == "hang") {
     world.hang_every_document = true;
     start_hang();
+  } else if (step == "input") {
+    input_waits();
+  } else if (step.starts_with("advance ")) {
+    advance_clock(std::atoll(step.c_str() + 8) * 1000);
   }
 }
 
@@ -801,16 +949,44 @@ HRESULT STDMETHODCALLTYPE view_reload(ICoreWebView2*) {
                reinterpret_cast<LPARAM>(new std::function<void()>([uri] { load(uri); })));
   return S_OK;
 }
+// A script added, and the handler that hears when it is in place (none: nobody asked).
+struct AddedScript {
+  std::string kind;  // "bridge" or "other"
+  ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* completed = nullptr;
+};
+std::vector<AddedScript> scripts_to_apply;
+
+// The scripts added take effect for the documents created from now on, and their handlers hear it.
+void apply_added_scripts() {
+  for (AddedScript& added : std::exchange(scripts_to_apply, {})) {
+    world.document_scripts.push_back(added.kind);
+    record("script applied: " + added.kind);
+    if (!added.completed) continue;
+    const HRESULT result = runtime_options.script_fails ? E_FAIL : S_OK;
+    added.completed->lpVtbl->Invoke(added.completed, result, L"1");
+    added.completed->lpVtbl->Release(added.completed);
+  }
+}
+
+// "Applied asynchronously": with the option, only once the loop has nothing else to do (a timer's
+// message comes only then), so after the navigation already asked for has run its course.
 HRESULT STDMETHODCALLTYPE
 view_add_script(ICoreWebView2*, LPCWSTR script,
-                ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler*) {
+                ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* completed) {
   const std::string text = narrow(script);
-  world.document_scripts.push_back(text.find("__SETUP_SHELL__") != std::string::npos ? "bridge"
-                                                                                     : "other");
-  record("AddScriptToExecuteOnDocumentCreated" +
-         std::string(text.find("__SETUP_SHELL__") != std::string::npos ? " bridge" : "") +
+  const bool bridge = text.find("__SETUP_SHELL__") != std::string::npos;
+  record("AddScriptToExecuteOnDocumentCreated" + std::string(bridge ? " bridge" : "") +
          std::string(text.find("const nativeDrag = false;") != std::string::npos ? " drag-messages"
                                                                                  : ""));
+  if (completed) completed->lpVtbl->AddRef(completed);
+  scripts_to_apply.push_back({bridge ? "bridge" : "other", completed});
+  if (runtime_options.late_scripts) {
+    SetTimer(world.control, script_apply_timer, 1, nullptr);
+  } else if (runtime_options.late_completions) {
+    on_loop(apply_added_scripts);
+  } else {
+    apply_added_scripts();
+  }
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE view_add_filter(ICoreWebView2*, const LPCWSTR uri,
@@ -821,8 +997,11 @@ HRESULT STDMETHODCALLTYPE view_add_filter(ICoreWebView2*, const LPCWSTR uri,
 }
 // A message reaches the document there is when it is posted; with none (a navigation under way)
 // it is lost.
+// With the option, also a document whose scripts have not run yet ("a navigation before the message
+// reaches the page discards it", and ContentLoading comes before the document's scripts).
 HRESULT STDMETHODCALLTYPE view_post_json(ICoreWebView2*, LPCWSTR json) {
-  record(std::string(world.document ? "PostWebMessageAsJson " : "PostWebMessageAsJson lost ") +
+  const bool reaches = world.document && (world.listening || !runtime_options.listener_needed);
+  record(std::string(reaches ? "PostWebMessageAsJson " : "PostWebMessageAsJson lost ") +
          narrow(json));
   return S_OK;
 }
@@ -906,6 +1085,7 @@ HRESULT STDMETHODCALLTYPE controller_put_bounds(ICoreWebView2Controller2*, RECT 
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE controller_put_zoom(ICoreWebView2Controller2*, double zoom) {
+  world.zoom = zoom;
   char text[32];
   std::snprintf(text, sizeof text, "%.3f", zoom);
   record(std::string("put_ZoomFactor ") + text);
@@ -919,6 +1099,7 @@ HRESULT STDMETHODCALLTYPE controller_move_focus(ICoreWebView2Controller2*,
 HRESULT STDMETHODCALLTYPE controller_parent_moved(ICoreWebView2Controller2*) { return S_OK; }
 HRESULT STDMETHODCALLTYPE controller_close(ICoreWebView2Controller2*) {
   record("Close");
+  close_web_view();
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE controller_get_view(ICoreWebView2Controller2*, ICoreWebView2** view) {
@@ -970,14 +1151,22 @@ HRESULT complete_controller(HWND parent,
   world.handlers = {};
   world.filters.clear();
   world.document_scripts.clear();
+  scripts_to_apply.clear();
   world.document = 0;
+  world.listening = false;
   world.page_loaded = false;
+  world.zoom = 1;
   world.view = reinterpret_cast<ICoreWebView2*>(
       make<ICoreWebView2_4>(view4_table, "ICoreWebView2", Stateless{}));
-  auto* controller =
-      make<ICoreWebView2Controller2>(controller_table, "ICoreWebView2Controller2", Stateless{});
-  return handler->lpVtbl->Invoke(handler, S_OK,
-                                 reinterpret_cast<ICoreWebView2Controller*>(controller));
+  auto* controller = reinterpret_cast<ICoreWebView2Controller*>(
+      make<ICoreWebView2Controller2>(controller_table, "ICoreWebView2Controller2", Stateless{}));
+  if (!runtime_options.late_completions) return handler->lpVtbl->Invoke(handler, S_OK, controller);
+  handler->lpVtbl->AddRef(handler);
+  on_loop([handler, controller] {
+    handler->lpVtbl->Invoke(handler, S_OK, controller);
+    handler->lpVtbl->Release(handler);
+  });
+  return S_OK;
 }
 HRESULT STDMETHODCALLTYPE environment_create_response(ICoreWebView2Environment*, IStream* content,
                                                       int status, LPCWSTR, LPCWSTR headers,
@@ -1046,14 +1235,31 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE CreateWebViewEnvironment
     world.control = CreateWindowW(control_class.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
                                   nullptr, control_class.hInstance, nullptr);
     world.script = script_from_environment();
+    options_from_environment();
   }
   if (stalled_step() == "environment") {
     handler->lpVtbl->AddRef(handler);  // held, and never called
     return S_OK;
   }
-  world.environment =
-      make<ICoreWebView2Environment>(environment_table, "ICoreWebView2Environment", Stateless{});
-  return handler->lpVtbl->Invoke(handler, S_OK, world.environment);
+  // As after a setup was killed and started again: the earlier browser process is still exiting.
+  HRESULT result = S_OK;
+  ICoreWebView2Environment* environment = nullptr;
+  if (world.failing_environments > 0) {
+    --world.failing_environments;
+    result = world.environment_failure;
+    record("environment refused");
+  } else {
+    environment = world.environment =
+        make<ICoreWebView2Environment>(environment_table, "ICoreWebView2Environment", Stateless{});
+  }
+  if (!runtime_options.late_completions)
+    return handler->lpVtbl->Invoke(handler, result, environment);
+  handler->lpVtbl->AddRef(handler);
+  on_loop([handler, result, environment] {
+    handler->lpVtbl->Invoke(handler, result, environment);
+    handler->lpVtbl->Release(handler);
+  });
+  return S_OK;
 }
 
 extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE DllCanUnloadNow() { return S_FALSE; }
@@ -1128,7 +1334,10 @@ int runtime_double_post(const char* text, const char* source) {
 
 int runtime_double_navigate(const char* uri) {
   int result = -1;
-  on_double_thread([&] { result = navigation_starting(widen(uri)); });
+  on_double_thread([&] {
+    result = navigation_starting(widen(uri));
+    if (result == 1) cancelled(widen(uri));
+  });
   return result;
 }
 
@@ -1195,4 +1404,54 @@ int runtime_double_permission(int kind, const char* uri) {
     state = state_of<ICoreWebView2PermissionRequestedEventArgs, PermissionArgsState>(args).state;
   });
   return state;
+}
+
+// Settings a test makes before the double has a thread of its own (its first environment) are
+// made at once.
+void configure(const std::function<void()>& body) {
+  if (world.control) {
+    on_double_thread(body);
+  } else {
+    body();
+  }
+}
+
+int runtime_double_option(const char* name, int on) {
+  const std::string option = name;
+  int known = 0;
+  configure([&] {
+    if (option.empty()) {
+      runtime_options = {};
+      known = 1;
+    } else if (bool* found = option_named(option)) {
+      *found = on != 0;
+      known = 1;
+    }
+  });
+  return known;
+}
+
+void runtime_double_fail_environments(long result, int count) {
+  configure([&] {
+    world.environment_failure = static_cast<HRESULT>(result);
+    world.failing_environments = count;
+  });
+}
+
+void runtime_double_hang(void) {
+  on_double_thread([] { start_hang(); });
+}
+
+void runtime_double_input(void) {
+  on_double_thread([] { input_waits(); });
+}
+
+void runtime_double_advance_clock(int milliseconds) {
+  on_double_thread([&] { advance_clock(milliseconds); });
+}
+
+int runtime_double_zoom_percent(void) {
+  int percent = 0;
+  on_double_thread([&] { percent = static_cast<int>(world.zoom * 100 + 0.5); });
+  return percent;
 }

@@ -51,3 +51,27 @@ NYXOL_DOUBLE_API int runtime_double_download(void);
 // The document at `uri` asks for a permission of the given COREWEBVIEW2_PERMISSION_KIND: the
 // COREWEBVIEW2_PERMISSION_STATE the shell answered, or -1 without a handler or an answer.
 NYXOL_DOUBLE_API int runtime_double_permission(int kind, const char* uri);
+// Turns one option on or off (all of them off with ""); 0 for a name the double does not know.
+// Each makes one behaviour of the runtime as its reference allows it, where the double is
+// otherwise kinder:
+//   late-scripts          a script added applies, and its completion comes, only on a later turn
+//                         of the loop, after the navigation already asked for
+//   late-completions      every completion handler runs from the loop, after the call returned
+//   listener-needed       a message posted to a document before its bridge listens is lost
+//   crash-fails-load      a renderer that ends during a navigation also fails that navigation
+//   zoom-reset-on-cancel  a cancelled navigation resets the zoom factor to 1
+//   script-fails          the completion of an added script reports a failure
+NYXOL_DOUBLE_API int runtime_double_option(const char* name, int on);
+// The next `count` environment creations fail with `result` (an HRESULT), as while an earlier
+// browser process on the same data folder is still exiting.
+NYXOL_DOUBLE_API void runtime_double_fail_environments(long result, int count);
+// The current renderer stops answering until its web view is closed; navigations go to it and
+// never commit. It is reported only once input waits for it.
+NYXOL_DOUBLE_API void runtime_double_hang(void);
+// Input waits for the page (a click on it): the runtime's 15 s hang timer starts for a hung one.
+NYXOL_DOUBLE_API void runtime_double_input(void);
+// The double's clock moves on: the reports of a hung renderer that fall due meanwhile are raised,
+// 15 s after the input, then 15.02 s, 16 s, 17.5 s apart in turn.
+NYXOL_DOUBLE_API void runtime_double_advance_clock(int milliseconds);
+// The controller's zoom factor now, in percent.
+NYXOL_DOUBLE_API int runtime_double_zoom_percent(void);

@@ -102,6 +102,25 @@ class Double {
   int download() const {
     return function<decltype(&runtime_double_download)>("runtime_double_download")();
   }
+  // One of the double's options (runtime_double_control.h); "" turns them all off.
+  void option(const std::string& name, bool on = true) const {
+    if (!function<decltype(&runtime_double_option)>("runtime_double_option")(name.c_str(), on)) {
+      throw std::runtime_error("the runtime double has no option " + name);
+    }
+  }
+  void fail_environments(HRESULT result, int count) const {
+    function<decltype(&runtime_double_fail_environments)>("runtime_double_fail_environments")(
+        result, count);
+  }
+  void hang() const { function<decltype(&runtime_double_hang)>("runtime_double_hang")(); }
+  void input() const { function<decltype(&runtime_double_input)>("runtime_double_input")(); }
+  void advance_clock(std::chrono::milliseconds by) const {
+    function<decltype(&runtime_double_advance_clock)>("runtime_double_advance_clock")(
+        static_cast<int>(by.count()));
+  }
+  int zoom_percent() const {
+    return function<decltype(&runtime_double_zoom_percent)>("runtime_double_zoom_percent")();
+  }
   int permission(int kind, const std::string& uri) const {
     return function<decltype(&runtime_double_permission)>("runtime_double_permission")(kind,
                                                                                        uri.c_str());
@@ -145,6 +164,9 @@ class WebView2ShellTest : public ::testing::Test {
         .webview_data_folder = [this] { return std::optional(data_folder); },
     });
     ASSERT_TRUE(shell) << "the shell found no runtime";
+    // Kind by default: a test names the behaviours of the runtime it exercises.
+    runtime.option("", false);
+    runtime.fail_environments(S_OK, 0);
     shell->set_command_router(
         [this](std::string_view command, const json::Value& args, shell::Responder respond) {
           {
@@ -187,6 +209,30 @@ class WebView2ShellTest : public ::testing::Test {
     return code;
   }
 
+  // As window mode does with a failure while it has tries left: counted, and the page loaded
+  // again. Every call is answered with null.
+  void reload_on_failure() {
+    shell->set_content_crash_handler([this] {
+      ++failures;
+      shell->reload_page();
+    });
+    router = [](std::string_view, shell::Responder respond) {
+      respond(shell::Reply::value("null"));
+    };
+  }
+  // The page's call with this id, made now, is answered: whatever the shell was asked before it
+  // has been done.
+  bool call_answered(int id) {
+    const std::string text = std::to_string(id);
+    if (runtime.post(R"({"id":)" + text + R"(,"cmd":"setup_info","args":{}})") != S_OK) {
+      return false;
+    }
+    return eventually([&] {
+      return runtime.logged(R"(PostWebMessageAsJson {"id":)" + text +
+                            R"(,"ok":true,"value":null})");
+    });
+  }
+
   std::vector<RoutedCall> routed() {
     std::lock_guard lock(calls_lock);
     return calls;
@@ -199,6 +245,7 @@ class WebView2ShellTest : public ::testing::Test {
   std::string data_folder = (sandbox.path() / "NyxolLauncherSetup-webview").string();
   std::unique_ptr<shell::Shell> shell;
   std::function<void(std::string_view, shell::Responder)> router;
+  std::atomic<int> failures{0};
   std::mutex calls_lock;
   std::vector<RoutedCall> calls;
   Double runtime;

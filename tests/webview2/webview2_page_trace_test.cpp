@@ -64,6 +64,10 @@ TEST_F(WebView2ShellTest, TheRealPagesCallsAreAnsweredWhereAndInTheOrderItMakesT
   const std::vector<PageCall> page = recorded_page_calls();
   ASSERT_FALSE(page.empty());
   router = [](std::string_view, shell::Responder respond) { respond(shell::Reply::value("null")); };
+  // Against the runtime as late as its reference allows it to be.
+  for (const char* option : {"late-scripts", "late-completions", "listener-needed"}) {
+    runtime.option(option);
+  }
   driver_waits_for_load = false;
   runtime.mark();
   std::string at = page.front().held_before;

@@ -202,13 +202,17 @@ TEST_F(WebView2SetupTest, TheThirdRendererExitHandsTheJobToTheWizard) {
   EXPECT_EQ(log.find(page, third), std::string::npos) << "a reload after the third\n" << log;
 }
 
-// A page that hangs again after each reload (the runtime reports it every few seconds while it
-// does not answer): each confirmed hang counts as a failure, so after the second reload the page is
-// given up and, with no run, the wizard takes the job over.
+// A page that hangs again after each reload (the runtime reports it 15 s after a click waits for
+// it, then every few seconds, on the double's clock): each confirmed hang counts as a failure and
+// ends the stuck renderer with its web view, so after the second rebuild the page is given up and,
+// with no run, the wizard takes the job over.
 TEST_F(WebView2SetupTest, APageThatHangsAgainAfterEachReloadIsGivenUpAfterTheSecond) {
   register_runtime(stable_channel, runtime_folder(NYXOL_CURRENT_RUNTIME));
   environment.set("NYXOL_RUNTIME_DOUBLE_SCRIPT",
-                  "post {\"id\":1,\"cmd\":\"setup_ready\",\"args\":{}}\nhang\n");
+                  "post {\"id\":1,\"cmd\":\"setup_ready\",\"args\":{}}\nhang\n"
+                  "input\nadvance 60\nawait document 2\n"
+                  "input\nadvance 60\nawait document 3\n"
+                  "input\nadvance 60\n");
   auto setup = start("/EXIT=6");
   ASSERT_TRUE(setup);
   EXPECT_EQ(setup->wait(), 6);
@@ -221,9 +225,12 @@ TEST_F(WebView2SetupTest, APageThatHangsAgainAfterEachReloadIsGivenUpAfterTheSec
     }
     return found;
   };
-  // The first load and two reloads, each of which hung.
+  // The first load and two reloads, each in a web view built again, each of which hung.
   EXPECT_EQ(count(log, "Navigate https://setup.nyxol.invalid/setup.html\n"), 3u) << log;
+  EXPECT_EQ(count(log, "CreateEnvironment"), 3u) << log;
   EXPECT_EQ(count(log, "hung\n"), 3u) << log;
+  // The first two with their web views; the third is hidden with its window, the page given up.
+  EXPECT_EQ(count(log, "the hung renderer ended\n"), 2u) << log;
   EXPECT_EQ(count(support_log(), "page loaded again"), 2u) << support_log();
 }
 
@@ -294,6 +301,28 @@ TEST_F(WebView2SetupTest, AFormRunWhosePageIsGivenUpStartsTheLauncherItWasAskedF
       })) << handover::read_record(record_file())["program"];
     }
   }
+}
+
+// The web view's data folder that another setup holds: the runtime cannot keep its data in
+// memory, so the web view gets a fresh private folder of its own, and the window comes.
+TEST_F(WebView2SetupTest, AWebViewWhoseDataFolderIsTakenGetsAFreshOneOfItsOwn) {
+  register_runtime(stable_channel, runtime_folder(NYXOL_CURRENT_RUNTIME));
+  const fs::path taken = sandbox / "NyxolLauncherSetup-webview";
+  ASSERT_TRUE(platform.create_private_directories(taken.string()));
+  auto held = platform.lock_folder(taken.string());
+  ASSERT_TRUE(held);
+  environment.set("NYXOL_RUNTIME_DOUBLE_SCRIPT",
+                  "post {\"id\":1,\"cmd\":\"setup_ready\",\"args\":{}}\n"
+                  "post {\"id\":2,\"cmd\":\"setup_exit\",\"args\":{\"code\":3}}");
+  auto setup = start("/EXIT=6");
+  ASSERT_TRUE(setup);
+  EXPECT_EQ(setup->wait(), 3) << support_log();
+  EXPECT_FALSE(fs::exists(record_file())) << "the payload ran";
+  const std::string fresh = native_path((sandbox / "NyxolLauncherSetup-webview-").string());
+  EXPECT_NE(runtime_log().find("folder=" + fresh), std::string::npos) << runtime_log();
+  EXPECT_NE(support_log().find("another setup is using"), std::string::npos) << support_log();
+  EXPECT_NE(support_log().find("it uses a fresh one, " + fresh), std::string::npos)
+      << support_log();
 }
 
 TEST_F(WebView2SetupTest, ARuntimeThatNeverAnswersHandsTheJobToTheWizardAfterTheDeadline) {

@@ -37,6 +37,14 @@ TEST_F(WebView2ShellTest, TheWindowIsMadeUnseenAndCentredWithTheSetupsLook) {
     EXPECT_TRUE(style & WS_SYSMENU);
     EXPECT_FALSE(style & WS_THICKFRAME) << "resizable";
     EXPECT_FALSE(style & WS_MAXIMIZEBOX) << "maximizable";
+    // Its system menu (the taskbar button's, Alt+Space, a right click on the page's caption)
+    // offers nothing a window of one size cannot do.
+    HMENU menu = GetSystemMenu(window, FALSE);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(GetMenuState(menu, SC_SIZE, MF_BYCOMMAND), static_cast<UINT>(-1)) << "Size";
+    EXPECT_EQ(GetMenuState(menu, SC_MAXIMIZE, MF_BYCOMMAND), static_cast<UINT>(-1)) << "Maximize";
+    EXPECT_NE(GetMenuState(menu, SC_MINIMIZE, MF_BYCOMMAND), static_cast<UINT>(-1)) << "Minimize";
+    EXPECT_NE(GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND), static_cast<UINT>(-1)) << "Close";
     EXPECT_TRUE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_APPWINDOW) << "no taskbar button";
     EXPECT_FALSE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
 
@@ -90,7 +98,8 @@ TEST_F(WebView2ShellTest, TheWindowIsMadeUnseenAndCentredWithTheSetupsLook) {
   const std::string log = runtime.log();
   // Exactly the browser arguments and the data folder given, for an installed runtime.
   EXPECT_NE(log.find("CreateEnvironment check=1 type=0 folder=" + data_folder +
-                     " arguments=--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection "
+                     " arguments=--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection,"
+                     "CalculateNativeWinOcclusion "
                      "--autoplay-policy=no-user-gesture-required\n"),
             std::string::npos)
       << log;

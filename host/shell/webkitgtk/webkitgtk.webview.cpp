@@ -187,7 +187,7 @@ void WebKitGtkShell::on_responsiveness_changed(WebKitWebView* view, GParamSpec*,
   }
   if (shell->hang_watch_ != 0) return;
   constexpr auto confirm_after =
-      std::chrono::duration_cast<std::chrono::seconds>(HungRendererWatch::confirm_after);
+      std::chrono::duration_cast<std::chrono::seconds>(HungRendererWatch::unresponsive_for);
   shell->hang_watch_ =
       g_timeout_add_seconds(static_cast<guint>(confirm_after.count()), on_hang_confirmed, shell);
 }

@@ -56,7 +56,7 @@ void WebView2Shell::emit(std::string_view channel, std::string payload_json) {
   on_main_thread([this, channel = std::string(channel), message = std::move(message)] {
     std::erase_if(last_events_, [&](const auto& event) { return event.first == channel; });
     last_events_.emplace_back(channel, message);
-    if (document_ != no_document && web_view_) {
+    if (page_listens_ && web_view_) {
       web_view_->post_json(message);
     } else {
       pending_messages_.push_back(message);
@@ -66,12 +66,22 @@ void WebView2Shell::emit(std::string_view channel, std::string payload_json) {
 
 void WebView2Shell::document_created() {
   document_ = ++documents_created_;
-  // A message posted before the document existed would be lost: these waited for it.
+  page_listens_ = false;
+}
+
+void WebView2Shell::page_listening() {
+  if (document_ == no_document || page_listens_) return;
+  page_listens_ = true;
+  // A message posted before the document's listener was there could have been lost with the
+  // document before, or before the document's scripts ran: these waited for it.
   std::vector<std::string> messages = std::move(pending_messages_);
   pending_messages_.clear();
   for (const std::string& message : messages) web_view_->post_json(message);
 }
 
-void WebView2Shell::page_unloaded() { document_ = no_document; }
+void WebView2Shell::page_unloaded() {
+  document_ = no_document;
+  page_listens_ = false;
+}
 
 }  // namespace nyxol::shell::webview2

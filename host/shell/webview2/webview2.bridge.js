@@ -34,6 +34,10 @@
     else call.reject(message.error);
   });
 
+  // Messages the host posted before this point may have been lost with the document before:
+  // the host sends this document's events from the moment it hears that the listener is there.
+  post('listening');
+
   const fixed = (value) => ({ value, enumerable: false, configurable: false, writable: false });
   const listen = channels.listen;
   Object.defineProperty(window, '__SETUP_SHELL__', fixed(Object.freeze({ invoke, listen })));

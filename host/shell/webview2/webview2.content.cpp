@@ -9,9 +9,13 @@ namespace nyxol::shell::webview2 {
 
 namespace {
 
-// The one pair of arguments the web view gets, whatever the environment held.
+// The one pair of arguments the web view gets, whatever the environment held. Native occlusion
+// is off: the window is shown cloaked while the page paints, and how the browser's occlusion
+// detection treats a cloaked host is not documented (blank windows are reported after a host was
+// hidden while loading). The setup has one window, and the shell tells the web view itself when it
+// cannot be seen (minimized, hidden).
 constexpr wchar_t browser_arguments[] =
-    L"--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection "
+    L"--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection,CalculateNativeWinOcclusion "
     L"--autoplay-policy=no-user-gesture-required";
 
 }  // namespace
@@ -86,9 +90,9 @@ void WebView2Shell::settle_web_view(Status outcome) {
   settled(std::move(outcome));
 }
 
-void WebView2Shell::content_failed(bool browser_gone) {
-  document_ = no_document;
-  if (browser_gone) web_view_lost_ = true;
+void WebView2Shell::content_failed(bool fresh_web_view) {
+  page_unloaded();
+  if (fresh_web_view) web_view_lost_ = true;
   // What follows may close this web view or make a new one: decided from the loop, not inside the
   // runtime's event that reported the failure.
   on_main_thread([this] {

@@ -73,6 +73,7 @@ class WebView2Shell final : public Shell, private WebViewEvents {
   // webview2.window.cpp
   Status create_native_window(const WindowConfig& config);
   void set_window_icon();
+  void remove_fixed_size_commands();
   // Shows the window to the system while the user does not see it yet, so that its web view
   // renders the page's first frame; false when the system cannot (the window stays hidden then).
   bool show_cloaked();
@@ -95,13 +96,14 @@ class WebView2Shell final : public Shell, private WebViewEvents {
   // The web view being made will never be used: whatever the runtime still sends is dropped.
   void abandon_web_view();
   void remake_web_view();
-  void content_failed(bool browser_gone) override;
+  void content_failed(bool fresh_web_view) override;
   static LRESULT CALLBACK window_procedure(HWND, UINT, WPARAM, LPARAM);
   LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
 
   // webview2.bridge.cpp (WebViewEvents)
   void page_message(std::string text) override;
   void document_created() override;
+  void page_listening() override;
   void page_unloaded() override;
   PageResponse serve(std::string_view path) override;
 
@@ -134,14 +136,16 @@ class WebView2Shell final : public Shell, private WebViewEvents {
   bool web_view_visible_ = true;
   std::function<void(Status)> web_view_settled_;  // while one is being made
   std::uint64_t web_view_attempt_ = 0;
-  bool web_view_lost_ = false;  // its browser process ended
+  bool web_view_lost_ = false;  // only a web view built again shows the page
 
   // The document of our page that hears messages now, numbered in the order the runtime created
   // them; none from a navigation's start (or a failure) until the next document is created.
   static constexpr std::uint64_t no_document = 0;
   std::uint64_t document_ = no_document;
   std::uint64_t documents_created_ = 0;
-  std::vector<std::string> pending_messages_;  // events sent while there was no document
+  // Whether that document's bridge has said that it listens: events go to the page from then on.
+  bool page_listens_ = false;
+  std::vector<std::string> pending_messages_;  // events sent while no document listened
   // The last event of each channel, oldest first, for a page loaded again after a failure.
   std::vector<std::pair<std::string, std::string>> last_events_;
 

@@ -6,6 +6,9 @@
 
 #include <WebView2.h>
 
+#include <chrono>
+#include <cstdio>
+#include <memory>
 #include <utility>
 
 #include "base/wide_text.h"
@@ -73,6 +76,37 @@ const wchar_t* reason_for(int status) {
 
 bool is_our_page(std::wstring_view uri) { return uri.starts_with(page_origin); }
 
+std::string hresult_text(HRESULT result) {
+  char text[24];
+  std::snprintf(text, sizeof text, " (0x%08lX)", static_cast<unsigned long>(result));
+  return text;
+}
+
+// The results of environment creation that an earlier browser process on the same data folder
+// gives while it is still exiting: options that differ from a running browser's
+// (ERROR_INVALID_STATE, as the reference names it), and the busy and access errors reported after
+// quick restarts.
+constexpr int environment_retries = 1;
+constexpr std::chrono::milliseconds environment_retry_delay{2000};
+bool may_pass(HRESULT result) {
+  return result == HRESULT_FROM_WIN32(ERROR_INVALID_STATE) ||
+         result == HRESULT_FROM_WIN32(ERROR_BUSY) || result == E_ACCESSDENIED;
+}
+
+// Runs `task` on this thread from its loop after `delay`, unless `window` is gone by then.
+void run_later(HWND window, std::chrono::milliseconds delay, std::function<void()> task) {
+  auto* pending = new std::function<void()>(std::move(task));
+  const auto fire = [](HWND timer_window, UINT, UINT_PTR id, DWORD) {
+    KillTimer(timer_window, id);
+    std::unique_ptr<std::function<void()>> task(reinterpret_cast<std::function<void()>*>(id));
+    (*task)();
+  };
+  if (!SetTimer(window, reinterpret_cast<UINT_PTR>(pending), static_cast<UINT>(delay.count()),
+                fire)) {
+    delete pending;
+  }
+}
+
 class RuntimeWebView final : public WebView {
  public:
   RuntimeWebView(const RuntimeLibrary& runtime, HWND parent, WebViewSettings settings,
@@ -86,6 +120,7 @@ class RuntimeWebView final : public WebView {
   }
 
   void create(std::function<void(Status)> created);
+  void create_environment(std::function<void(Status)> created, int retries_left);
 
   void post_json(const std::string& json) override {
     if (view_) view_->PostWebMessageAsJson(win32::to_wide(json).c_str());
@@ -119,8 +154,14 @@ class RuntimeWebView final : public WebView {
     };
   }
 
-  Status configure(const Com<ICoreWebView2Controller>& controller);
+  // Settles `created` once the start page is asked for, or with what went wrong.
+  void configure(const Com<ICoreWebView2Controller>& controller,
+                 std::function<void(Status)> created);
+  void apply_zoom();
   HRESULT navigate_to_start_page();
+  // The page is gone: reported once per document of ours, however many of the runtime's events
+  // tell of it (a renderer that ends during a load also fails that load).
+  void page_failed(bool fresh_web_view);
   void watch(ICoreWebView2* view);
   void serve(ICoreWebView2WebResourceRequestedEventArgs* args);
   void process_failed(ICoreWebView2ProcessFailedEventArgs* args);
@@ -135,6 +176,7 @@ class RuntimeWebView final : public WebView {
   Com<ICoreWebView2Controller> controller_;
   Com<ICoreWebView2> view_;
   HungRendererWatch hang_watch_;
+  bool page_failed_ = false;  // since our last navigation started
   // Navigations the shell started and whose NavigationStarting is still to come: only these load.
   // Every other one (back and forward with the mouse's buttons through the history that each
   // reload adds, a reload of the runtime's own) would bring the page back without the shell.
@@ -149,41 +191,59 @@ HRESULT RuntimeWebView::navigate_to_start_page() {
 }
 
 void RuntimeWebView::create(std::function<void(Status)> created) {
+  create_environment(std::move(created), environment_retries);
+}
+
+void RuntimeWebView::create_environment(std::function<void(Status)> created, int retries_left) {
   auto options = Com<ICoreWebView2EnvironmentOptions>::adopt(
       new EnvironmentOptions(settings_.browser_arguments));
   auto on_controller = handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
       IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
       guarded([created](RuntimeWebView& self, HRESULT result, ICoreWebView2Controller* controller) {
         if (FAILED(result) || !controller) {
-          created(Error{"the web view could not be created"});
+          created(Error{"the web view could not be created" + hresult_text(result)});
           return S_OK;
         }
-        created(self.configure(Com<ICoreWebView2Controller>::share(controller)));
+        self.configure(Com<ICoreWebView2Controller>::share(controller), created);
         return S_OK;
       }));
+  // The runtime refuses a new environment while the browser process of an earlier one on the same
+  // data folder is still exiting (a setup killed and started again, or the web view built again
+  // after a hang): tried once more after a moment.
+  auto not_started = [self = self_, created, retries_left](HRESULT result) {
+    if (retries_left > 0 && may_pass(result)) {
+      run_later((*self)->parent_, environment_retry_delay, [self, created, retries_left] {
+        if (*self) (*self)->create_environment(created, retries_left - 1);
+      });
+      return;
+    }
+    created(Error{"the web view runtime did not start" + hresult_text(result)});
+  };
   auto on_environment = handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
       IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
-      guarded([created, on_controller](RuntimeWebView& self, HRESULT result,
-                                       ICoreWebView2Environment* environment) {
+      guarded([created, on_controller, not_started](RuntimeWebView& self, HRESULT result,
+                                                    ICoreWebView2Environment* environment) {
         if (FAILED(result) || !environment) {
-          created(Error{"the web view runtime did not start"});
+          not_started(FAILED(result) ? result : E_POINTER);
           return S_OK;
         }
         self.environment_ = Com<ICoreWebView2Environment>::share(environment);
-        if (FAILED(environment->CreateCoreWebView2Controller(self.parent_, on_controller.get()))) {
-          created(Error{"the web view could not be created"});
-        }
+        const HRESULT made =
+            environment->CreateCoreWebView2Controller(self.parent_, on_controller.get());
+        if (FAILED(made)) created(Error{"the web view could not be created" + hresult_text(made)});
         return S_OK;
       }));
   const HRESULT started = runtime_.create_environment(settings_.data_folder.c_str(), options.get(),
                                                       on_environment.get());
-  if (FAILED(started)) created(Error{"the web view runtime did not start"});
+  if (FAILED(started)) not_started(started);
 }
 
-Status RuntimeWebView::configure(const Com<ICoreWebView2Controller>& controller) {
+void RuntimeWebView::configure(const Com<ICoreWebView2Controller>& controller,
+                               std::function<void(Status)> created) {
   controller_ = controller;
   if (FAILED(controller_->get_CoreWebView2(view_.out())) || !view_) {
-    return Error{"the web view could not be created"};
+    created(Error{"the web view could not be created"});
+    return;
   }
   // The web view paints the window's own colour until the page paints.
   if (auto controller2 =
@@ -191,26 +251,47 @@ Status RuntimeWebView::configure(const Com<ICoreWebView2Controller>& controller)
     const Color& c = settings_.background;
     controller2->put_DefaultBackgroundColor(COREWEBVIEW2_COLOR{c.alpha, c.red, c.green, c.blue});
   }
-  if (settings_.page_zoom != 1) controller_->put_ZoomFactor(settings_.page_zoom);
+  apply_zoom();
   fit_to(parent_);
   // The window is shown to the system by now (cloaked until the page is ready): a web view that
   // counts as visible renders, and the page's first frame is a real one.
   controller_->put_IsVisible(TRUE);
 
   const Result<bool> native_drag = lock_down(view_.get());
-  if (!native_drag) return native_drag.error();
-  const std::wstring script = win32::to_wide(bridge_script(*native_drag));
-  if (FAILED(view_->AddScriptToExecuteOnDocumentCreated(script.c_str(), nullptr))) {
-    return Error{"the page-side bridge could not be installed"};
+  if (!native_drag) {
+    created(native_drag.error());
+    return;
   }
   const std::wstring filter = std::wstring(page_origin) + L"*";
   if (FAILED(view_->AddWebResourceRequestedFilter(filter.c_str(),
                                                   COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL))) {
-    return Error{"the page could not be served"};
+    created(Error{"the page could not be served"});
+    return;
   }
   watch(view_.get());
-  if (FAILED(navigate_to_start_page())) return Error{"the page could not be opened"};
-  return success();
+  // "The script is applied asynchronously and you must wait for the completed handler before you
+  // can be sure that the script is ready to execute on future navigations": a first document
+  // loaded before then would have no bridge, and the page no shell to talk to.
+  auto on_script = handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
+      IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler,
+      guarded([created](RuntimeWebView& self, HRESULT result, LPCWSTR) {
+        if (FAILED(result)) {
+          created(Error{"the page-side bridge could not be installed"});
+        } else if (FAILED(self.navigate_to_start_page())) {
+          created(Error{"the page could not be opened"});
+        } else {
+          created(success());
+        }
+        return S_OK;
+      }));
+  const std::wstring script = win32::to_wide(bridge_script(*native_drag));
+  if (FAILED(view_->AddScriptToExecuteOnDocumentCreated(script.c_str(), on_script.get()))) {
+    created(Error{"the page-side bridge could not be installed"});
+  }
+}
+
+void RuntimeWebView::apply_zoom() {
+  if (settings_.page_zoom != 1) controller_->put_ZoomFactor(settings_.page_zoom);
 }
 
 void RuntimeWebView::watch(ICoreWebView2* view) {
@@ -236,6 +317,7 @@ void RuntimeWebView::watch(ICoreWebView2* view) {
             args->get_Uri(&uri);
             if (is_our_page(take_string(uri)) && self.own_navigations_ > 0) {
               --self.own_navigations_;
+              self.page_failed_ = false;
               self.events_.page_unloaded();
             } else {
               args->put_Cancel(TRUE);
@@ -276,10 +358,12 @@ void RuntimeWebView::watch(ICoreWebView2* view) {
             args->get_WebErrorStatus(&status);
             LPWSTR uri = nullptr;
             sender->get_Source(&uri);
+            // A navigation that was cancelled can reset the zoom to 100% (a known fault of the
+            // runtime's): every navigation's end sets it again.
+            self.apply_zoom();
             if (!ok && status != COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED &&
                 is_our_page(take_string(uri))) {
-              self.events_.page_unloaded();
-              self.events_.content_failed(false);
+              self.page_failed(false);
             }
             return S_OK;
           }))
@@ -307,7 +391,12 @@ void RuntimeWebView::watch(ICoreWebView2* view) {
                                      LPWSTR text = nullptr;
                                      if (FAILED(args->TryGetWebMessageAsString(&text)))
                                        return S_OK;  // not a text
-                                     self.events_.page_message(win32::to_utf8(take_string(text)));
+                                     std::string message = win32::to_utf8(take_string(text));
+                                     if (message == listening_notice) {
+                                       self.events_.page_listening();
+                                     } else {
+                                       self.events_.page_message(std::move(message));
+                                     }
                                      return S_OK;
                                    }))
                                    .get(),
@@ -348,25 +437,28 @@ void RuntimeWebView::serve(ICoreWebView2WebResourceRequestedEventArgs* args) {
   }
 }
 
+void RuntimeWebView::page_failed(bool fresh_web_view) {
+  if (std::exchange(page_failed_, true)) return;
+  events_.page_unloaded();
+  events_.content_failed(fresh_web_view);
+}
+
 void RuntimeWebView::process_failed(ICoreWebView2ProcessFailedEventArgs* args) {
   COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
   args->get_ProcessFailedKind(&kind);
   switch (kind) {
     case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
-      // The whole web view is gone; only a new one brings the page back.
-      events_.page_unloaded();
-      events_.content_failed(true);
+      // The whole web view is gone; only a new one brings the page back. This always counts:
+      // whatever failed in it before, the web view that could have shown the page again is gone.
+      page_failed_ = false;
+      page_failed(true);
       break;
-    case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
-      events_.page_unloaded();
-      events_.content_failed(false);
-      break;
+    case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED: page_failed(false); break;
     case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE:
-      // hung_renderer.h: a busy machine is no failure.
-      if (hang_watch_.unresponsive(HungRendererWatch::Clock::now())) {
-        events_.page_unloaded();
-        events_.content_failed(false);
-      }
+      // hung_renderer.h: a busy machine is no failure. A navigation would be handed to the same
+      // stuck renderer, so the page comes back in a web view built afresh, with a process of its
+      // own: closing this one ends the stuck renderer with it.
+      if (hang_watch_.unresponsive(HungRendererWatch::Clock::now())) page_failed(true);
       break;
     default: break;  // helper processes: the runtime starts them again itself
   }

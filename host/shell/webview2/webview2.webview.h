@@ -40,10 +40,13 @@ class WebViewEvents {
   // The document is going away (a navigation starts, a renderer failed): messages wait for the
   // next one, and answers to its calls are dropped.
   virtual void page_unloaded() = 0;
-  // The page is gone with a process of the runtime: its renderer ended or hung for good, or, with
-  // `browser_gone`, the whole browser process ended and the web view has to be made again.
-  // Called from inside the runtime's own event.
-  virtual void content_failed(bool browser_gone) = 0;
+  // The page is gone with a process of the runtime: its renderer ended, or its document could not
+  // load; with `fresh_web_view`, the page can only come back in a web view built again (the whole
+  // browser process ended, or the renderer hung for good: a navigation would go to the same stuck
+  // process). Once per document of ours. Called from inside the runtime's own event.
+  virtual void content_failed(bool fresh_web_view) = 0;
+  // The document's bridge posted that it listens: messages posted from now on reach the page.
+  virtual void page_listening() = 0;
   // One embedded file, for a request below the page origin.
   virtual PageResponse serve(std::string_view path) = 0;
 };
@@ -74,5 +77,9 @@ std::string bridge_script(bool native_drag);
 
 // The text the page posts to start a window move.
 inline constexpr std::string_view drag_request = "drag";
+// The text the bridge posts once its listener is in place in a new document. A message posted to
+// a document before then may be lost ("a navigation before the message reaches the page discards
+// it", and the document's scripts run only after ContentLoading).
+inline constexpr std::string_view listening_notice = "listening";
 
 }  // namespace nyxol::shell::webview2

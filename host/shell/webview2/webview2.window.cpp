@@ -90,11 +90,22 @@ Status WebView2Shell::create_native_window(const WindowConfig& config) {
                             height, nullptr, nullptr, instance, this);
   if (!window_) return Error{"the setup window could not be created"};
   dwm_.keep_shadow(window_);
+  remove_fixed_size_commands();
   // The size as created may include a frame computed before WM_NCCALCSIZE took it away.
   SetWindowPos(window_, nullptr, x, y, width, height,
                SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   set_window_icon();
   return success();
+}
+
+void WebView2Shell::remove_fixed_size_commands() {
+  // The system menu comes up from the taskbar button, Alt+Space, and (with the runtime's own
+  // caption regions, since its build 2420) a right click on the page's caption. The window has
+  // one size: the menu offers Restore, Move, Minimize and Close, never Size or Maximize.
+  HMENU menu = GetSystemMenu(window_, FALSE);
+  if (!menu) return;
+  DeleteMenu(menu, SC_SIZE, MF_BYCOMMAND);
+  DeleteMenu(menu, SC_MAXIMIZE, MF_BYCOMMAND);
 }
 
 bool WebView2Shell::show_cloaked() {
@@ -194,7 +205,8 @@ LRESULT WebView2Shell::handle(UINT message, WPARAM wparam, LPARAM lparam) {
       return hit == HTNOWHERE ? HTNOWHERE : HTCLIENT;
     }
     case WM_SYSCOMMAND:
-      // Double clicks and Win+Up ask for these even without a maximize box.
+      // Double clicks on a caption (the runtime's caption regions pass them on) and Win+Up ask
+      // for these even without a maximize box.
       if ((wparam & 0xFFF0) == SC_MAXIMIZE || (wparam & 0xFFF0) == SC_SIZE) return 0;
       break;
     case WM_SIZE:

@@ -43,6 +43,9 @@ bool has_refused_folder_form(OsFamily rules, std::string_view folder) {
     while (end < rest.size() && !is_separator(rules, rest[end])) ++end;
     const std::string_view component = rest.substr(0, end);
     if (component == "..") return true;
+    // "...", ". ": Windows trims the name away, and the folder becomes its parent.
+    if (rules == OsFamily::windows && component != "." && is_dots_and_blanks(component))
+      return true;
     if (rules == OsFamily::windows && is_reserved_device_name(component)) return true;
     rest.remove_prefix(end == rest.size() ? end : end + 1);
   }

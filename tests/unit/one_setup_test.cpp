@@ -62,5 +62,25 @@ TEST(OneSetup, ASecondSetupShowsTheFirstOrWaitsForItWithinTheBound) {
   }
 }
 
+// A lock that cannot be made (a dangling link, a read-only data folder) is no other setup: both
+// kinds of setup go on at once and say why in the log.
+TEST(OneSetup, ALockThatCannotBeMadeLetsTheSetupGoOn) {
+  for (const bool silent : {false, true}) {
+    FakePlatform platform;
+    platform.setup_lock_error = "/home/ana/.local/share/NyxolLauncherSetup/.lock: Read-only";
+    {
+      SupportLog log(platform);
+      EXPECT_EQ(take_turn(platform, silent, &log), Turn::ours);
+    }
+    EXPECT_EQ(platform.setup_lock_waits(), std::vector<std::chrono::milliseconds>{0ms});
+    EXPECT_TRUE(platform.windows_shown().empty());
+    EXPECT_NE(platform.log_contents(platform.temp + "\\NyxolLauncherSetup.log")
+                  .value_or("")
+                  .find("the setup lock could not be made, going on without it: "
+                        "/home/ana/.local/share/NyxolLauncherSetup/.lock: Read-only"),
+              std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace nyxol::core

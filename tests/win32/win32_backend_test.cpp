@@ -9,6 +9,7 @@
 
 #include "base/text.h"
 #include "base/wide_text.h"
+#include "core/install_dir_check.h"
 #include "native_test_system.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/system_error_text.h"
@@ -311,6 +312,61 @@ TEST_F(Win32BackendTest, FoldersAndFreeSpaceComeFromTheSystem) {
   ASSERT_TRUE(free);
   EXPECT_GT(*free, 0u);
   EXPECT_FALSE(platform.free_bytes_available("Q:\\"));
+}
+
+// The system's own reading of a folder: names that lose trailing dots or blanks are refused, and
+// what the system reads as written passes. What a root of dots and blanks becomes is the core's
+// own rule, and passes the same way here.
+TEST_F(Win32BackendTest, AFolderTheSystemRenamesIsRefused) {
+  struct Case {
+    std::string text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"C:\\Games\\Nyxol", "C:\\Games\\Nyxol"},
+      {"C:/Games/./Nyxol Launcher", "C:/Games/./Nyxol Launcher"},
+      {"C:\\Games\\Nyxol.", "bad_name"},
+      {"C:\\Games\\Nyxol. .", "bad_name"},
+      {"D:\\...", "drive_root"},
+      {"C:\\Games\\...\\Nyxol", "bad_name"},
+  };
+  for (const Case& c : cases) {
+    const auto checked = core::check_install_dir(platform, c.text);
+    EXPECT_EQ(checked ? *checked : checked.error().code, c.expected) << c.text;
+  }
+}
+
+// The setup lock is a file in the user's local application data, which every session of the user
+// and elevated setups of the user see alike: a handle on it anywhere is another setup, and a lock
+// that cannot be made is no other setup but an error the setup goes on after.
+TEST_F(Win32BackendTest, TheSetupLockIsTheUsersFileAndOnlyAnotherHoldOfItIsAnotherSetup) {
+  handover::ScopedEnvironment environment{sandbox.path()};
+  environment.set("LOCALAPPDATA", native_path(sandbox.path().string()));
+  const fs::path folder = sandbox.path() / "NyxolLockTest";
+  fs::create_directories(folder);
+  const std::wstring lock = to_wide(native_path((folder / ".lock").string()));
+  using std::chrono::milliseconds;
+
+  // Another setup, in any session, holds the file open.
+  HANDLE other = CreateFileW(lock.c_str(), GENERIC_READ, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
+  ASSERT_NE(other, INVALID_HANDLE_VALUE);
+  const Result<bool> held = platform.take_setup_lock("NyxolLockTest", milliseconds(0));
+  ASSERT_TRUE(held) << held.error().message;
+  EXPECT_FALSE(*held);
+  CloseHandle(other);
+
+  // A folder in the lock file's place: no lock can be made.
+  fs::remove(folder / ".lock");
+  fs::create_directories(folder / ".lock");
+  EXPECT_FALSE(platform.take_setup_lock("NyxolLockTest", milliseconds(0)));
+  fs::remove(folder / ".lock");
+
+  const Result<bool> taken = platform.take_setup_lock("NyxolLockTest", milliseconds(0));
+  ASSERT_TRUE(taken) << taken.error().message;
+  EXPECT_TRUE(*taken);
+  // Held until the process ends.
+  EXPECT_EQ(CreateFileW(lock.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+            INVALID_HANDLE_VALUE);
 }
 
 TEST_F(Win32BackendTest, TheCommandLineIsTheProcessesOwn) {

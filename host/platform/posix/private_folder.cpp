@@ -61,10 +61,6 @@ Result<std::vector<std::string>, std::error_code> list_own_folder(const std::str
 
 }  // namespace
 
-Result<std::vector<std::string>, std::error_code> own_folder_names(const std::string& folder) {
-  return list_own_folder(folder);
-}
-
 Result<std::string, std::error_code> create_fresh_private_folder(const std::string& parent,
                                                                  std::string_view prefix) {
   std::string pattern = parent;

@@ -24,7 +24,4 @@ SystemStatus create_private_directories(const std::string& path);
 Result<std::string, std::error_code> create_fresh_private_folder(const std::string& parent,
                                                                  std::string_view prefix);
 
-// The names in a folder of this user that is no link, without "." and "..".
-Result<std::vector<std::string>, std::error_code> own_folder_names(const std::string& folder);
-
 }  // namespace nyxol::posix

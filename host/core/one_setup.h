@@ -25,7 +25,9 @@ enum class Turn {
 };
 
 // Takes the user's setup lock for the rest of this process, as the rules above say; a lock that
-// cannot be made lets the setup go on alone. Every outcome but the plain one is noted in the log.
+// cannot be made lets the setup go on alone. Then clears what killed setups left in the temporary
+// folder: a payload installer of a killed setup that still runs counts as another setup until it
+// ends. Every outcome but the plain one is noted in the log.
 Turn take_turn(platform::Platform& platform, bool silent, SupportLog* log);
 
 }  // namespace nyxol::core

@@ -24,22 +24,28 @@ bool is_payload_folder_name(std::string_view name, std::string_view prefix) {
 
 }  // namespace
 
-void remove_stale_payload_folders(platform::Platform& platform, SupportLog* log) {
+bool remove_stale_payload_folders(platform::Platform& platform, SupportLog* log) {
   const std::string temp = platform.temp_folder();
   const auto entries = platform.folder_names(temp);
-  if (!entries) return;
+  if (!entries) return false;
   const std::string prefix = payload_folder_prefix();
   const std::vector<std::string> removable{std::string(payload_file_name),
                                            std::string(platform::folder_lock_name)};
+  bool in_use = false;
   for (const std::string& name : *entries) {
     if (!is_payload_folder_name(name, prefix)) continue;
     // Another user's folder, or one with anything else in it, is not ours to empty; one whose
     // setup or payload installer still runs stays until a later setup finds it free.
-    if (platform.remove_left_folder(temp, name, removable) == platform::LeftFolder::removed) {
-      log_line(log, "removed the payload folder of a setup that is gone: " +
-                        join_path(platform.family(), temp, name));
+    switch (platform.remove_left_folder(temp, name, removable)) {
+      case platform::LeftFolder::removed:
+        log_line(log, "removed the payload folder of a setup that is gone: " +
+                          join_path(platform.family(), temp, name));
+        break;
+      case platform::LeftFolder::in_use: in_use = true; break;
+      case platform::LeftFolder::kept: break;
     }
   }
+  return in_use;
 }
 
 }  // namespace nyxol::core

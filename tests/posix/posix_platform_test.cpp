@@ -572,7 +572,7 @@ TEST_F(PosixLeftFolders, AFolderAPayloadInstallerStillWorksInStays) {
   ASSERT_TRUE(from_file);
   ASSERT_TRUE(in_folder);
 
-  core::remove_stale_payload_folders(platform, nullptr);
+  EXPECT_TRUE(core::remove_stale_payload_folders(platform, nullptr));
   EXPECT_TRUE(fs::exists(running_program / "nyxol-launcher-installer.exe"));
   EXPECT_TRUE(fs::exists(working_folder / "nyxol-launcher-installer.exe"));
 
@@ -580,7 +580,7 @@ TEST_F(PosixLeftFolders, AFolderAPayloadInstallerStillWorksInStays) {
   ::kill(*in_folder, SIGKILL);
   wait_for_exit(*from_file);
   wait_for_exit(*in_folder);
-  core::remove_stale_payload_folders(platform, nullptr);
+  EXPECT_FALSE(core::remove_stale_payload_folders(platform, nullptr));
   EXPECT_FALSE(fs::exists(running_program));
   EXPECT_FALSE(fs::exists(working_folder));
 }

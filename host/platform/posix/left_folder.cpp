@@ -1,6 +1,5 @@
 #include "platform/posix/left_folder.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,6 +9,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/posix/private_folder.h"
 #include "platform/posix/system_status.h"
 
 namespace nyxol::posix {
@@ -37,29 +37,6 @@ class Descriptor {
   int fd_;
 };
 
-// The names in the folder open at `fd`, read through a copy of the descriptor.
-Result<std::vector<std::string>, std::error_code> names_at(int fd) {
-  const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (copy < 0) return errno_code(errno);
-  DIR* folder = ::fdopendir(copy);
-  if (!folder) {
-    const int error = errno;
-    ::close(copy);
-    return errno_code(error);
-  }
-  ::rewinddir(folder);
-  std::vector<std::string> names;
-  errno = 0;
-  while (const dirent* entry = ::readdir(folder)) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
-  }
-  const int read_error = errno;
-  ::closedir(folder);
-  if (read_error != 0) return errno_code(read_error);
-  return names;
-}
-
 // Whether a process of the user works in the folder: its current folder is the folder, or its
 // program is one of the folder's files (other users' processes cannot be looked at, and cannot
 // have started a program from a private folder of this user's).
@@ -83,7 +60,7 @@ bool process_works_in(const FileId& folder, const std::vector<FileId>& files,
 Result<std::vector<std::string>, std::error_code> list_folder(const std::string& folder) {
   const Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!fd.valid()) return errno_code(errno);
-  return names_at(fd.get());
+  return open_folder_names(fd.get());
 }
 
 platform::LeftFolder remove_left_folder(const std::string& parent, const std::string& name,
@@ -100,7 +77,7 @@ platform::LeftFolder remove_left_folder(const std::string& parent, const std::st
     return LeftFolder::kept;
   const FileId folder_id = id_of(st);
 
-  const auto names = names_at(folder.get());
+  const auto names = open_folder_names(folder.get());
   if (!names) return LeftFolder::kept;
   std::vector<FileId> files;
   for (const std::string& entry : *names) {

@@ -24,4 +24,7 @@ SystemStatus create_private_directories(const std::string& path);
 Result<std::string, std::error_code> create_fresh_private_folder(const std::string& parent,
                                                                  std::string_view prefix);
 
+// The names in the folder open at `fd` (read through a copy of it), without "." and "..".
+Result<std::vector<std::string>, std::error_code> open_folder_names(int fd);
+
 }  // namespace nyxol::posix

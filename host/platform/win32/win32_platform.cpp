@@ -588,7 +588,7 @@ platform::LeftFolder Win32Platform::remove_left_folder(const std::string& parent
   for (const std::string& entry : *names) {
     // A running program's file cannot be deleted: its payload installer is still at work.
     if (entry != lock_name && !DeleteFileW(to_wide(folder + "\\" + entry).c_str()))
-      return LeftFolder::in_use;
+      return GetLastError() == ERROR_ACCESS_DENIED ? LeftFolder::in_use : LeftFolder::kept;
   }
   lock.reset();
   (void)DeleteFileW(to_wide(folder + "\\" + lock_name).c_str());

@@ -175,6 +175,29 @@ TEST_F(Win32BackendTest, AChildGetsItsCommandLineVerbatimAndItsExitCodeComesBack
   }
 }
 
+// A held program starts by the path its handle resolves to, not by the text it was held under:
+// a folder re-pointed since the hold would lead nowhere else. Seen here through a name held in
+// other letter case, which the file system resolves to the file's own.
+TEST_F(Win32BackendTest, AHeldProgramStartsByThePathItsHandleResolvesTo) {
+  const fs::path record = sandbox.path() / "record.txt";
+  handover::ScopedEnvironment environment(sandbox.path());
+  environment.set("NYXOL_HANDOVER_RECORD", record.string());
+  fs::create_directories(sandbox.path() / "Held Folder");
+  const fs::path program = sandbox.path() / "Held Folder" / "nyxol-probe.exe";
+  fs::copy_file(probe_path, program);
+  const std::string held_as =
+      native_path((sandbox.path() / "HELD FOLDER" / "NYXOL-PROBE.EXE").string());
+  auto held = platform.hold_file(held_as);
+  ASSERT_TRUE(held) << held.error().message;
+  platform::ProcessStart start{held_as, "/EXIT=3", "\"" + held_as + "\" /EXIT=3"};
+  start.held = held->get();
+  auto child = platform.spawn(start);
+  ASSERT_TRUE(child) << child.error().message;
+  EXPECT_EQ((*child)->wait(), 3);
+  const std::string started = read_record(record)["program"];
+  EXPECT_TRUE(started.ends_with("\\Held Folder\\nyxol-probe.exe")) << started;
+}
+
 TEST_F(Win32BackendTest, CheckExitSaysRunningWhileTheChildRuns) {
   const fs::path go = sandbox.path() / "go";
   const std::string text = "/EXIT=4 /HOLD=" + go.string();

@@ -137,6 +137,21 @@ class Win32HeldFile final : public platform::HeldFile {
 
   const std::string& path() const override { return path_; }
 
+  // The path the system resolves the held handle to: a folder on the way that was re-pointed
+  // (a junction) since the hold leads the start nowhere else. Empty when the system cannot tell.
+  std::optional<std::string> final_path() const {
+    DWORD size = GetFinalPathNameByHandleW(file_, nullptr, 0, VOLUME_NAME_DOS);
+    if (size == 0) return std::nullopt;
+    std::wstring path(size, L'\0');
+    const DWORD length = GetFinalPathNameByHandleW(file_, path.data(), size, VOLUME_NAME_DOS);
+    if (length == 0 || length >= size) return std::nullopt;
+    path.resize(length);
+    // "\\?\C:\..." and "\\?\UNC\server\share\...": the plain forms start the same file.
+    if (path.starts_with(L"\\\\?\\UNC\\")) return to_utf8(L"\\" + path.substr(7));
+    if (path.starts_with(L"\\\\?\\")) return to_utf8(path.substr(4));
+    return to_utf8(path);
+  }
+
   Result<std::size_t> read_some(std::span<std::byte> buffer) override {
     const DWORD chunk = buffer.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(buffer.size());
     DWORD read = 0;
@@ -187,8 +202,14 @@ DWORD retry_while_held(Attempt attempt) {
 // and what starts after the wait is still the file that was checked.
 Result<PROCESS_INFORMATION, DWORD> create_process_for(const platform::ProcessStart& start) {
   Result<PROCESS_INFORMATION, DWORD> created = DWORD{ERROR_INVALID_FUNCTION};
+  // A held program starts by the path its handle resolves to; the command line keeps the path
+  // the program was written to, which is what it sees as its own name.
+  std::string program = start.executable;
+  if (const auto* held = dynamic_cast<const Win32HeldFile*>(start.held)) {
+    if (auto final_path = held->final_path()) program = std::move(*final_path);
+  }
   const auto attempt = [&] {
-    created = create_process(start.executable, start.command_line, start.working_folder);
+    created = create_process(program, start.command_line, start.working_folder);
     return created ? DWORD{0} : created.error();
   };
   if (start.held)

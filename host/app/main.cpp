@@ -77,6 +77,9 @@ int main() {
 #endif
   if (platform.temp_folder_is_machines())
     log.write("no temporary folder for the user; the machine's is used: " + platform.temp_folder());
+  if (const std::string parent = nyxol::core::payload_parent_folder(platform);
+      parent != platform.temp_folder())
+    log.write("the temporary folder keeps no access lists; payload folders are made in " + parent);
 
   // One setup of the user at a time, which clears what killed ones left behind.
   switch (nyxol::core::take_turn(platform, switches.silent, &log)) {

@@ -25,7 +25,7 @@ bool is_payload_folder_name(std::string_view name, std::string_view prefix) {
 }  // namespace
 
 bool remove_stale_payload_folders(platform::Platform& platform, SupportLog* log) {
-  const std::string temp = platform.temp_folder();
+  const std::string temp = payload_parent_folder(platform);
   const auto entries = platform.folder_names(temp);
   if (!entries) return false;
   const std::string prefix = payload_folder_prefix();

@@ -185,6 +185,13 @@ class Platform {
   // True when the system reported no temporary folder for the user and temp_folder() is the
   // machine's own, which every user may write to: the support log says so.
   virtual bool temp_folder_is_machines() const { return false; }
+  // Whether the volume holding `folder` keeps access lists, without which no folder there can be
+  // made private (Windows: FILE_PERSISTENT_ACLS, which FAT32, exFAT and some network shares
+  // lack). True when the system cannot tell, and always on POSIX.
+  virtual bool keeps_access_lists(const std::string& folder) const {
+    (void)folder;
+    return true;
+  }
   // LOCALAPPDATA (POSIX: $XDG_DATA_HOME, default ~/.local/share); empty when not known.
   virtual std::optional<std::string> local_app_data() const = 0;
 

@@ -441,6 +441,18 @@ std::string Win32Platform::temp_folder() const {
   return to_utf8(folder);
 }
 
+bool Win32Platform::keeps_access_lists(const std::string& folder) const {
+  const HANDLE handle = CreateFileW(to_wide(folder).c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return true;  // the folder's own checks then say why
+  DWORD flags = 0;
+  const bool read =
+      GetVolumeInformationByHandleW(handle, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0);
+  CloseHandle(handle);
+  return !read || (flags & FILE_PERSISTENT_ACLS) != 0;
+}
+
 std::optional<std::string> Win32Platform::local_app_data() const {
   return environment_variable("LOCALAPPDATA");
 }

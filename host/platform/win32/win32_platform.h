@@ -25,6 +25,7 @@ class Win32Platform final : public platform::Platform {
 
   std::string temp_folder() const override;
   bool temp_folder_is_machines() const override;
+  bool keeps_access_lists(const std::string& folder) const override;
   std::optional<std::string> local_app_data() const override;
 
   std::vector<std::string> process_image_names() const override;

@@ -51,6 +51,8 @@ class FakePlatform : public platform::Platform {
   std::uint16_t ui_language = 0x0409;
   std::string temp = "C:\\Users\\ana\\AppData\\Local\\Temp";
   std::optional<std::string> local_appdata = "C:\\Users\\ana\\AppData\\Local";
+  // Folders on volumes that keep no access lists (FAT32, exFAT).
+  std::set<std::string> folders_without_access_lists;
   std::vector<std::string> processes;
   std::map<std::string, std::string> environment;
   std::map<std::string, std::uint64_t> free_bytes;  // by the path asked about
@@ -137,6 +139,9 @@ class FakePlatform : public platform::Platform {
                                std::string_view value) override;
   bool webview_runtime_present() const override { return true; }
   std::string temp_folder() const override { return temp; }
+  bool keeps_access_lists(const std::string& folder) const override {
+    return !folders_without_access_lists.contains(folder);
+  }
   std::optional<std::string> local_app_data() const override { return local_appdata; }
   std::vector<std::string> process_image_names() const override { return processes; }
   std::optional<std::uint64_t> free_bytes_available(const std::string& path) const override;

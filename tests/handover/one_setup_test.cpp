@@ -72,6 +72,8 @@ TEST_F(OneSetup, PayloadFoldersLeftByKilledSetupsAreClearedAndNothingElse) {
   const fs::path webview = temp / "NyxolLauncherSetup-webview";
   for (const fs::path& folder : {left, in_use, with_more, webview}) {
     fs::create_directories(folder);
+    // Private, as the setup makes them (Linux: 0700).
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
     std::ofstream(folder / "nyxol-launcher-installer.exe") << "MZ left behind";
     std::ofstream(folder / ".lock");
   }

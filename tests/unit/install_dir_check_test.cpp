@@ -122,6 +122,8 @@ TEST(ValidateInstallDir, RefusesDevicePathsStreamsDeviceNamesAndParentParts) {
       {windows, "C:\\Games\\ \\Nyxol", "bad_name"},
       {windows, "C:\\Games\\. .\\Nyxol", "bad_name"},
       {windows, "C:\\Games\\...Nyxol\\.a", "C:\\Games\\...Nyxol\\.a"},
+      {windows, "\\\\srv\\. .\\Nyxol", "bad_name"},
+      {windows, "//O\\.....\\Nyxol", "bad_name"},
       {posix, "/home/ana/.../Nyxol", "/home/ana/.../Nyxol"},
       {posix, "/ .", "/ ."},
   };

@@ -10,7 +10,6 @@
 #include "core/exit_status.h"
 #include "core/one_setup.h"
 #include "core/payload_process.h"
-#include "core/stale_payloads.h"
 #include "core/support_log.h"
 
 #ifdef _WIN32
@@ -79,8 +78,11 @@ int main() {
 #endif
   if (platform.temp_folder_is_machines())
     log.write("no temporary folder for the user; the machine's is used: " + platform.temp_folder());
+  if (const std::string parent = nyxol::core::payload_parent_folder(platform);
+      parent != platform.temp_folder())
+    log.write("the temporary folder keeps no access lists; payload folders are made in " + parent);
 
-  // One setup of the user at a time; the one that goes on clears what killed ones left behind.
+  // One setup of the user at a time, which clears what killed ones left behind.
   switch (nyxol::core::take_turn(platform, switches.silent, &log)) {
     case nyxol::core::Turn::ours: break;
     case nyxol::core::Turn::shown_other: log.write("setup exit code 0"); return 0;
@@ -91,7 +93,6 @@ int main() {
       return code;
     }
   }
-  nyxol::core::remove_stale_payload_folders(platform, &log);
 
   if (switches.silent) return direct_handover(platform, payload, tail, log, "switch /S");
   if (!platform.webview_runtime_present()) {

@@ -18,8 +18,9 @@ Answer folder_answer(const std::optional<std::string>& folder) {
   return Answer::value(folder ? json::quote(*folder) : "null");
 }
 
-std::optional<std::string> checked_folder(OsFamily rules, std::string_view text) {
-  auto checked = validate_install_dir(rules, text);
+std::optional<std::string> checked_folder(const platform::Platform& platform,
+                                          std::string_view text) {
+  auto checked = check_install_dir(platform, text);
   if (!checked) return std::nullopt;
   return std::move(*checked);
 }
@@ -70,7 +71,7 @@ void setup_ready(Context& c, const json::Value&, AnswerCallback done) {
 }
 
 void setup_free_space(Context& c, const json::Value& args, AnswerCallback done) {
-  const auto folder = checked_folder(c.platform.family(), args.find("dir")->as_string());
+  const auto folder = checked_folder(c.platform, args.find("dir")->as_string());
   const auto free_mb = folder ? free_space_mb(c.platform, *folder) : std::nullopt;
   done(Answer::value(free_mb ? std::to_string(*free_mb) : "null"));
 }
@@ -78,25 +79,29 @@ void setup_free_space(Context& c, const json::Value& args, AnswerCallback done) 
 void setup_pick_dir(Context& c, const json::Value& args, AnswerCallback done) {
   const OsFamily family = c.platform.family();
   std::optional<std::string> start;
-  if (auto folder = checked_folder(family, args.find("current")->as_string())) {
+  if (auto folder = checked_folder(c.platform, args.find("current")->as_string())) {
     start = nearest_existing_directory(c.platform, std::move(*folder));
   }
   Setup& setup = c.setup;
-  c.host.pick_folder(std::move(start), [family, &setup, done](std::optional<std::string> picked) {
-    // A run started while the picker was open has its folder: what was picked changes nothing.
-    if (!picked || trim(*picked).empty() || setup.running.load()) {
-      return done(folder_answer(std::nullopt));
-    }
-    auto folder = install_dir_from_pick(family, *picked);
-    if (!folder) return done(Answer::rejection(folder.error().code));
-    done(folder_answer(std::move(*folder)));
-  });
+  const platform::Platform& platform = c.platform;
+  c.host.pick_folder(std::move(start),
+                     [family, &setup, &platform, done](std::optional<std::string> picked) {
+                       // A run started while the picker was open has its folder: what was picked
+                       // changes nothing.
+                       if (!picked || trim(*picked).empty() || setup.running.load()) {
+                         return done(folder_answer(std::nullopt));
+                       }
+                       auto folder = install_dir_from_pick(family, *picked);
+                       if (folder) folder = check_install_dir(platform, *folder);
+                       if (!folder) return done(Answer::rejection(folder.error().code));
+                       done(folder_answer(std::move(*folder)));
+                     });
 }
 
 void setup_install(Context& c, const json::Value& args, AnswerCallback done) {
   const Result<InstallOptions> options = read_install_options(*args.find("options"));
   if (!options) return done(Answer{Answer::Kind::bad_argument, options.error().message});
-  const auto checked = validate_install_dir(c.platform.family(), options->dir);
+  const auto checked = check_install_dir(c.platform, options->dir);
   if (!checked) return done(Answer::rejection(checked.error().code));
   // The payload's wizard, once it has the job, is the only installer.
   if (c.setup.handing_over.load()) return done(Answer::rejection("busy"));

@@ -35,6 +35,13 @@ bool is_reserved_device_name(std::string_view component) {
 bool has_refused_folder_form(OsFamily rules, std::string_view folder) {
   if (rules == OsFamily::windows && is_device_namespace(rules, folder)) return true;
   const std::size_t root = path_root(rules, folder).length;
+  // A server or share named with dots and blanks alone (a share "...") is no share the text can
+  // mean either: Windows trims such names too.
+  if (rules == OsFamily::windows) {
+    for (const std::string_view part : path_components(rules, folder.substr(0, root))) {
+      if (is_dots_and_blanks(part)) return true;
+    }
+  }
   std::string_view rest = folder.substr(root);
   // The drive's own colon is part of the root; any other one names a stream of a file.
   if (rules == OsFamily::windows && rest.find(':') != std::string_view::npos) return true;
@@ -43,6 +50,9 @@ bool has_refused_folder_form(OsFamily rules, std::string_view folder) {
     while (end < rest.size() && !is_separator(rules, rest[end])) ++end;
     const std::string_view component = rest.substr(0, end);
     if (component == "..") return true;
+    // "...", ". ": Windows trims the name away, and the folder becomes its parent.
+    if (rules == OsFamily::windows && component != "." && is_dots_and_blanks(component))
+      return true;
     if (rules == OsFamily::windows && is_reserved_device_name(component)) return true;
     rest.remove_prefix(end == rest.size() ? end : end + 1);
   }

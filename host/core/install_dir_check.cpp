@@ -1,5 +1,7 @@
 #include "core/install_dir_check.h"
 
+#include <vector>
+
 #include "base/text.h"
 #include "core/folder_name_rules.h"
 #include "core/paths.h"
@@ -22,17 +24,36 @@ bool is_forbidden_in_folder(char32_t c) {
   return c == '"' || c == '*' || c == '<' || c == '>' || c == '?' || c == '|';
 }
 
-// True when something after the root is an ordinary name, not only "." and ".." parts.
+// True when something after the root is an ordinary name: not only "." and ".." parts, and on
+// Windows not only parts of dots and blanks, which the system drops ("D:\. ." is "D:\").
 bool has_name_component(OsFamily family, std::string_view after_root) {
-  std::size_t start = 0;
-  while (start <= after_root.size()) {
-    std::size_t end = start;
-    while (end < after_root.size() && !is_separator(family, after_root[end])) ++end;
-    const std::string_view part = after_root.substr(start, end - start);
-    if (!part.empty() && part != "." && part != "..") return true;
-    start = end + 1;
+  for (const std::string_view part : path_components(family, after_root)) {
+    if (part == "." || part == "..") continue;
+    if (family == OsFamily::windows && is_dots_and_blanks(part)) continue;
+    return true;
   }
   return false;
+}
+
+// Whether the system opens `folder` under the very names its text gives: separators may differ
+// and "." parts go, but no name may lose a trailing dot or blank, or change in any other way.
+// The drive letter's case does not matter.
+bool keeps_its_names(OsFamily family, std::string_view folder, std::string_view opened) {
+  const auto names = [family](std::string_view path) {
+    std::vector<std::string_view> kept;
+    for (const std::string_view part : path_components(family, path)) {
+      if (part != ".") kept.push_back(part);
+    }
+    return kept;
+  };
+  const std::vector<std::string_view> given = names(folder);
+  const std::vector<std::string_view> seen = names(opened);
+  if (given.size() != seen.size()) return false;
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    const bool drive = i == 0 && given[i].size() == 2 && given[i][1] == ':';
+    if (drive ? ascii_lower(given[i]) != ascii_lower(seen[i]) : given[i] != seen[i]) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -51,6 +72,17 @@ Result<std::string, FolderRefusal> validate_install_dir(OsFamily rules, std::str
   // Device paths, streams, device names and ".." parts: a folder with a name, but not that one.
   if (has_refused_folder_form(rules, folder)) return FolderRefusal{"bad_name"};
   return std::string(folder);
+}
+
+Result<std::string, FolderRefusal> check_install_dir(const platform::Platform& platform,
+                                                     std::string_view text) {
+  auto folder = validate_install_dir(platform.family(), text);
+  if (!folder) return folder;
+  const std::optional<std::string> opened = platform.full_path_name(*folder);
+  if (!opened || !keeps_its_names(platform.family(), *folder, *opened)) {
+    return FolderRefusal{"bad_name"};
+  }
+  return folder;
 }
 
 Result<std::string, FolderRefusal> install_dir_from_pick(OsFamily rules, std::string_view picked) {

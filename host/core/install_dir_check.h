@@ -19,6 +19,13 @@ struct FolderRefusal {
 Result<std::string, FolderRefusal> validate_install_dir(platform::OsFamily rules,
                                                         std::string_view text);
 
+// validate_install_dir, then the system's own reading of an accepted folder: Windows drops
+// trailing dots and blanks from names ("C:\Games\Nyxol." opens "C:\Games\Nyxol"), so a folder
+// the system would open under other names than the text gives is refused as "bad_name", and so is
+// one the system cannot read at all. Every folder that reaches an installer goes through here.
+Result<std::string, FolderRefusal> check_install_dir(const platform::Platform& platform,
+                                                     std::string_view text);
+
 // The install folder for a folder picked in the system's dialog: the folder itself when its name
 // is already the product's (in any letter case), else the product's folder inside it; then the
 // check a typed folder gets. A picker may hand back what no installation can go to (a server with

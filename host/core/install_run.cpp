@@ -113,7 +113,7 @@ void start_update_run(Context& context, const std::string& installer_args) {
   // A folder on the command line gets the check a typed folder gets; the text itself is passed on
   // as it was given.
   if (const auto named = installer_args_folder(installer_args)) {
-    if (const auto checked = validate_install_dir(context.platform.family(), *named); !checked) {
+    if (const auto checked = check_install_dir(context.platform, *named); !checked) {
       log_line(context.log, "the update's folder \"" + std::string(*named) + "\" is refused (" +
                                 checked.error().code + "); nothing started");
       finish_run(context, folder, false, update_folder_refused_code);

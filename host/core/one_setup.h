@@ -24,8 +24,10 @@ enum class Turn {
   gave_up,      // a silent setup waited in vain: end with another_setup_code
 };
 
-// Takes the user's setup lock for the rest of this process, as the rules above say; every
-// outcome but the plain one is noted in the log.
+// Takes the user's setup lock for the rest of this process, as the rules above say; a lock that
+// cannot be made lets the setup go on alone. Then clears what killed setups left in the temporary
+// folder: a payload installer of a killed setup that still runs counts as another setup until it
+// ends. Every outcome but the plain one is noted in the log.
 Turn take_turn(platform::Platform& platform, bool silent, SupportLog* log);
 
 }  // namespace nyxol::core

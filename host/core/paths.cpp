@@ -75,6 +75,22 @@ std::string_view last_component(OsFamily family, std::string_view path) {
   return p.substr(start);
 }
 
+std::vector<std::string_view> path_components(OsFamily family, std::string_view path) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  while (start < path.size()) {
+    std::size_t end = start;
+    while (end < path.size() && !is_separator(family, path[end])) ++end;
+    if (end > start) parts.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+bool is_dots_and_blanks(std::string_view name) {
+  return !name.empty() && name.find_first_not_of(". ") == std::string_view::npos;
+}
+
 std::string_view launcher_file_name(OsFamily family) {
   return family == OsFamily::windows ? "nyxol-launcher.exe" : "nyxol-launcher";
 }

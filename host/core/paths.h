@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -31,6 +32,12 @@ std::optional<std::string> parent_path(OsFamily family, std::string_view path);
 
 // The last component (trailing separators ignored); empty for a root.
 std::string_view last_component(OsFamily family, std::string_view path);
+
+// The parts between separators, empty ones left out ("C:\\a\\b" gives "C:", "a", "b").
+std::vector<std::string_view> path_components(OsFamily family, std::string_view path);
+
+// A name made of dots and blanks alone ("...", ". ."): Windows trims such a name to nothing.
+bool is_dots_and_blanks(std::string_view name);
 
 // The installed launcher's file name, which is also its process image name.
 std::string_view launcher_file_name(OsFamily family);

@@ -12,9 +12,19 @@ namespace nyxol::core {
 
 std::string payload_folder_prefix() { return std::string(setup_file_stem) + "-"; }
 
+std::string payload_parent_folder(const platform::Platform& platform) {
+  const std::string temp = platform.temp_folder();
+  const std::optional<std::string> data = platform.local_app_data();
+  if (platform.keeps_access_lists(temp) || !data || data->empty()) return temp;
+  return join_path(platform.family(), *data, setup_file_stem);
+}
+
 Result<WrittenPayload> write_payload(platform::Platform& platform, const Payload& payload) {
-  auto folder =
-      platform.create_fresh_private_folder(platform.temp_folder(), payload_folder_prefix());
+  const std::string parent = payload_parent_folder(platform);
+  if (parent != platform.temp_folder()) {
+    if (Status made = platform.create_private_directories(parent); !made) return made.error();
+  }
+  auto folder = platform.create_fresh_private_folder(parent, payload_folder_prefix());
   if (!folder) return folder.error();
   WrittenPayload written{*folder, join_path(platform.family(), *folder, payload_file_name), {}, {}};
   const auto made = [&]() -> Status {

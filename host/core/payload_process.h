@@ -15,6 +15,10 @@ namespace nyxol::core {
 
 // The payload folder's name is this prefix and random letters: "<temp>/NyxolLauncherSetup-x7k…".
 std::string payload_folder_prefix();
+// Where payload folders are made: the temporary folder, or, where its volume keeps no access
+// lists (Windows: FAT32, exFAT, some network shares) and no folder there can be private, the
+// setup's own folder in the user's local application data.
+std::string payload_parent_folder(const platform::Platform& platform);
 // The payload file's name inside its folder.
 inline constexpr std::string_view payload_file_name = "nyxol-launcher-installer.exe";
 

@@ -22,35 +22,30 @@ bool is_payload_folder_name(std::string_view name, std::string_view prefix) {
   });
 }
 
-bool holds_only_payload_files(const std::vector<std::string>& names) {
-  return std::all_of(names.begin(), names.end(), [](const std::string& name) {
-    return name == platform::folder_lock_name || name == payload_file_name;
-  });
-}
-
 }  // namespace
 
-void remove_stale_payload_folders(platform::Platform& platform, SupportLog* log) {
-  const std::string temp = platform.temp_folder();
+bool remove_stale_payload_folders(platform::Platform& platform, SupportLog* log) {
+  const std::string temp = payload_parent_folder(platform);
   const auto entries = platform.folder_names(temp);
-  if (!entries) return;
+  if (!entries) return false;
   const std::string prefix = payload_folder_prefix();
+  const std::vector<std::string> removable{std::string(payload_file_name),
+                                           std::string(platform::folder_lock_name)};
+  bool in_use = false;
   for (const std::string& name : *entries) {
     if (!is_payload_folder_name(name, prefix)) continue;
-    const std::string folder = join_path(platform.family(), temp, name);
-    // Another user's folder is not listed; one with anything else in it is not ours to empty.
-    const auto names = platform.folder_names(folder);
-    if (!names || !holds_only_payload_files(*names)) continue;
-    auto lock = platform.lock_folder(folder);
-    if (!lock) continue;  // its setup is still running
-    const std::string file = join_path(platform.family(), folder, payload_file_name);
-    if (platform.file_attributes(file) && !platform.delete_file(file)) continue;  // still running
-    lock.reset();
-    (void)platform.delete_file(join_path(platform.family(), folder, platform::folder_lock_name));
-    if (platform.remove_empty_directory(folder)) {
-      log_line(log, "removed the payload folder of a setup that is gone: " + folder);
+    // Another user's folder, or one with anything else in it, is not ours to empty; one whose
+    // setup or payload installer still runs stays until a later setup finds it free.
+    switch (platform.remove_left_folder(temp, name, removable)) {
+      case platform::LeftFolder::removed:
+        log_line(log, "removed the payload folder of a setup that is gone: " +
+                          join_path(platform.family(), temp, name));
+        break;
+      case platform::LeftFolder::in_use: in_use = true; break;
+      case platform::LeftFolder::kept: break;
     }
   }
+  return in_use;
 }
 
 }  // namespace nyxol::core

@@ -83,7 +83,8 @@ class ReadableFile {
 // A file held open for reading from the end of its writing until the program in it has started:
 // others may read it, but nobody can write, delete or rename it while the object lives (Windows).
 // POSIX cannot deny that to the same user; there a start goes through this very file, so a file
-// put in its place afterwards is never what runs.
+// put in its place afterwards is never what runs, and a file on a mount that forbids starting
+// programs (noexec) is held as a sealed copy in memory, which starts and which nobody can edit.
 class HeldFile : public ReadableFile {
  public:
   virtual const std::string& path() const = 0;
@@ -94,6 +95,13 @@ class HeldFile : public ReadableFile {
 class FolderLock {
  public:
   virtual ~FolderLock() = default;
+};
+
+// What became of a folder that a killed process left (Platform::remove_left_folder).
+enum class LeftFolder {
+  removed,
+  in_use,  // its lock is held, or a process still works in it
+  kept,    // not the user's, a link, something else inside, or it could not be removed
 };
 
 // The lock file that marks a folder as in use by a running process.
@@ -177,6 +185,13 @@ class Platform {
   // True when the system reported no temporary folder for the user and temp_folder() is the
   // machine's own, which every user may write to: the support log says so.
   virtual bool temp_folder_is_machines() const { return false; }
+  // Whether the volume holding `folder` keeps access lists, without which no folder there can be
+  // made private (Windows: FILE_PERSISTENT_ACLS, which FAT32, exFAT and some network shares
+  // lack). True when the system cannot tell, and always on POSIX.
+  virtual bool keeps_access_lists(const std::string& folder) const {
+    (void)folder;
+    return true;
+  }
   // LOCALAPPDATA (POSIX: $XDG_DATA_HOME, default ~/.local/share); empty when not known.
   virtual std::optional<std::string> local_app_data() const = 0;
 
@@ -189,6 +204,10 @@ class Platform {
   // -- Files and folders --
   // Empty when the path does not exist or its attributes cannot be read.
   virtual std::optional<FileAttributes> file_attributes(const std::string& path) const = 0;
+  // The full path the system opens for `path` (Windows: GetFullPathNameW, which drops trailing
+  // dots and blanks from names and "." parts); empty when the system cannot read it. POSIX opens
+  // a path as it is written.
+  virtual std::optional<std::string> full_path_name(const std::string& path) const { return path; }
   // Creates the folder and all missing parents; an existing folder is fine. The last component is
   // private to the user (POSIX: created 0700, refused when it is a link or owned by someone else),
   // since temporary folders may be shared between users.
@@ -216,17 +235,26 @@ class Platform {
   // The same lock for as long as the object lives; empty when another process holds it or it
   // cannot be made.
   virtual std::unique_ptr<FolderLock> lock_folder(const std::string& folder) = 0;
-  // The names in a folder of the user's own that is no link, without "." and ".."; the error for
-  // anything else.
+  // The names in a folder, without "." and ".."; the error when it cannot be listed. The folder
+  // may be shared (/tmp): nothing listed is trusted for being there.
   virtual Result<std::vector<std::string>> folder_names(const std::string& folder) = 0;
+  // Removes the folder "<parent>/<name>" that a killed process left, when it is the user's own (no
+  // link; POSIX: 0700), holds nothing but files named in `removable`, its lock file (if any) is
+  // free, and no process still works in it (its current folder, or its program file, is there).
+  // Each step goes through the folder's own handle, so that a folder swapped for a link on the
+  // way is never entered.
+  virtual LeftFolder remove_left_folder(const std::string& parent, const std::string& name,
+                                        const std::vector<std::string>& removable) = 0;
 
   // -- One setup at a time --
   // Marks this process, until it ends, as the user's one setup of this `name` (Windows: a mutex of
   // the user's session named with the user's identity; POSIX: a lock on a file in the user's own
-  // data folder): true when that mark is taken within `wait`, or when it cannot be made at all (the
-  // setup then goes on alone: a lock must never keep the user from installing); false when
-  // another setup of the user still holds it then. A setup that was killed lets it go.
-  virtual bool take_setup_lock(std::string_view name, std::chrono::milliseconds wait) = 0;
+  // data folder): true when that mark is taken within `wait`; false when another setup of the user
+  // still holds it then. An error when the mark cannot be made at all (no data folder, a read-only
+  // one, a link in the lock file's place, no locks on that file system): that says nothing about
+  // another setup, and the caller goes on alone, since a lock must never keep the user from
+  // installing. A setup that was killed lets the mark go.
+  virtual Result<bool> take_setup_lock(std::string_view name, std::chrono::milliseconds wait) = 0;
   // Brings a window titled `title` of another process started from a file of this process's
   // name (a second start of the same setup) to the front; false when none is found (POSIX: the
   // window system decides about the front, so never).

@@ -4,6 +4,8 @@
 //   - an accepted folder is trimmed, within the length limit, absolute, free of forbidden
 //     characters, and accepted again unchanged (the check does not depend on surrounding blanks);
 //   - walking up from an accepted folder with parent_path ends, each step shorter than the last;
+//   - no part of an accepted Windows folder is made of dots and blanks alone but "." (Windows
+//     would trim such a part away, and the folder would be another);
 //   - the product name appended to an accepted folder is its last component.
 #include <cstdint>
 #include <string>
@@ -36,6 +38,12 @@ void check(OsFamily rules, std::string_view text) {
   FUZZ_CHECK(folder.find_first_of("\"*<>?|") == std::string::npos, "no forbidden character");
   FUZZ_CHECK(core::path_root(rules, folder).absolute, "an accepted folder is absolute");
   if (rules == OsFamily::posix) FUZZ_CHECK(folder.starts_with('/'), "a POSIX folder starts at /");
+
+  if (rules == OsFamily::windows) {
+    for (const std::string_view part : core::path_components(rules, folder)) {
+      FUZZ_CHECK(part == "." || !core::is_dots_and_blanks(part), "no part of dots and blanks");
+    }
+  }
 
   const auto again = core::validate_install_dir(rules, folder);
   FUZZ_CHECK(again && *again == folder, "an accepted folder is accepted again unchanged");

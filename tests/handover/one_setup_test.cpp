@@ -72,6 +72,8 @@ TEST_F(OneSetup, PayloadFoldersLeftByKilledSetupsAreClearedAndNothingElse) {
   const fs::path webview = temp / "NyxolLauncherSetup-webview";
   for (const fs::path& folder : {left, in_use, with_more, webview}) {
     fs::create_directories(folder);
+    // Private, as the setup makes them (Linux: 0700).
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
     std::ofstream(folder / "nyxol-launcher-installer.exe") << "MZ left behind";
     std::ofstream(folder / ".lock");
   }
@@ -80,7 +82,11 @@ TEST_F(OneSetup, PayloadFoldersLeftByKilledSetupsAreClearedAndNothingElse) {
   auto held = platform.lock_folder(native_path(in_use.string()));
   ASSERT_TRUE(held);
 
-  ASSERT_EQ(run_program(platform, native_path(probe_setup), "/S"), 0) << log();
+  // A window setup (no web view here, so it would hand over) ends at once, since a payload
+  // installer of another setup is still at work.
+  ASSERT_EQ(run_program(platform, native_path(probe_setup), ""), 0) << log();
+  EXPECT_NE(log().find("a payload installer of another setup is still running"), std::string::npos)
+      << log();
   EXPECT_FALSE(fs::exists(left)) << log();
   EXPECT_NE(log().find("removed the payload folder of a setup that is gone"), std::string::npos);
   for (const fs::path& kept : {in_use, with_more, webview})

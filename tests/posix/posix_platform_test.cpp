@@ -2,17 +2,23 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <thread>
 
 #include "base/text.h"
+#include "core/payload_process.h"
+#include "core/sha256.h"
+#include "core/stale_payloads.h"
 #include "platform/posix/child_process.h"
 #include "platform/posix/command_line.h"
 #include "platform/posix/private_folder.h"
@@ -455,6 +461,198 @@ TEST(PosixRegistry, StringsReachTheCoreAsUtf16WithTheirType) {
   EXPECT_EQ(multi->data, std::u16string(u"a\0b", 3));
   EXPECT_FALSE(platform.read_registry_value("K", "Missing"));
   EXPECT_FALSE(platform.write_registry_string("Bad\\\\Key", "v", "x"));
+}
+
+// ---- One setup at a time ----
+
+// Only a lock that another process holds is another setup; a lock that cannot be made at all is
+// an error the setup goes on after, and flock needs no write access to the lock file.
+TEST(PosixSetupLock, OnlyAnotherProcessesLockIsAnotherSetup) {
+  TempFolder temp;
+  ScopedEnvironment env;
+  env.set("XDG_DATA_HOME", temp.path().c_str());
+  const fs::path folder = temp / "NyxolLauncherSetup";
+  const fs::path lock = folder / ".lock";
+  ASSERT_FALSE(error_code_of(create_private_directories(folder.native())));
+  PosixPlatform platform(nullptr);
+  using std::chrono::milliseconds;
+
+  fs::create_symlink(temp / "nowhere", lock);
+  const Result<bool> dangling = platform.take_setup_lock("NyxolLauncherSetup", milliseconds(0));
+  ASSERT_FALSE(dangling);
+  EXPECT_NE(dangling.error().message.find(lock.native()), std::string::npos);
+  EXPECT_FALSE(fs::exists(temp / "nowhere"));
+  fs::remove(lock);
+
+  // Another process's lock: the same file opened and locked apart from the setup's descriptor.
+  const int other = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  const Result<bool> held = platform.take_setup_lock("NyxolLauncherSetup", milliseconds(0));
+  ASSERT_TRUE(held) << held.error().message;
+  EXPECT_FALSE(*held);
+  ::close(other);
+
+  // A lock file the user may only read is locked all the same.
+  ::chmod(lock.c_str(), 0400);
+  const Result<bool> taken = platform.take_setup_lock("NyxolLauncherSetup", milliseconds(0));
+  ASSERT_TRUE(taken) << taken.error().message;
+  EXPECT_TRUE(*taken);
+
+  // No data folder at all.
+  env.set("XDG_DATA_HOME", (temp / "file").c_str());
+  std::ofstream(temp / "file") << "x";
+  EXPECT_FALSE(platform.take_setup_lock("NyxolLauncherSetup", milliseconds(0)));
+}
+
+// ---- Payload folders left by killed setups, in a temporary folder other users share ----
+
+class PosixLeftFolders : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The shared temporary folder as /tmp is: everyone's, with the sticky bit, owned by root
+    // (a test running as root hands it to nobody instead, so that it is not the user's).
+    fs::create_directories(shared);
+    ::chmod(shared.c_str(), 01777);
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown(shared.c_str(), 65534, 65534), 0);
+    }
+    env.set("TMPDIR", shared.c_str());
+  }
+
+  // A payload folder as a killed setup leaves it: private, the installer and the lock inside.
+  fs::path left(const std::string& random, mode_t mode = 0700) {
+    const fs::path folder = shared / ("NyxolLauncherSetup-" + random);
+    fs::create_directories(folder);
+    fs::copy_file("/bin/sleep", folder / "nyxol-launcher-installer.exe");
+    std::ofstream(folder / ".lock");
+    ::chmod(folder.c_str(), mode);
+    return folder;
+  }
+
+  TempFolder temp;
+  const fs::path shared = temp / "tmp";
+  ScopedEnvironment env;
+  PosixPlatform platform{nullptr};
+};
+
+TEST_F(PosixLeftFolders, AFreeFolderOfTheUsersIsRemovedAndNothingElse) {
+  const fs::path free = left("aaaaaa");
+  const fs::path open_mode = left("bbbbbb", 0755);
+  const fs::path target = left("cccccc");
+  fs::rename(target, temp / "elsewhere");
+  fs::create_directory_symlink(temp / "elsewhere", target);
+  std::optional<fs::path> foreign;
+  if (::geteuid() == 0) {
+    foreign = left("dddddd");
+    ASSERT_EQ(::chown(foreign->c_str(), 65534, 65534), 0);
+  }
+
+  core::remove_stale_payload_folders(platform, nullptr);
+  EXPECT_FALSE(fs::exists(free));
+  EXPECT_TRUE(fs::exists(open_mode / "nyxol-launcher-installer.exe"));
+  EXPECT_TRUE(fs::is_symlink(target));
+  EXPECT_TRUE(fs::exists(temp / "elsewhere" / "nyxol-launcher-installer.exe"));
+  if (foreign) {
+    EXPECT_TRUE(fs::exists(*foreign / "nyxol-launcher-installer.exe"));
+  }
+}
+
+// A killed setup's payload installer may still run, its lock free: its folder, and the program
+// file it runs from, stay until it has ended.
+TEST_F(PosixLeftFolders, AFolderAPayloadInstallerStillWorksInStays) {
+  const fs::path running_program = left("eeeeee");
+  const fs::path working_folder = left("ffffff");
+  const auto from_file = spawn_process({(running_program / "nyxol-launcher-installer.exe").native(),
+                                        {"60"},
+                                        temp.path().native(),
+                                        false,
+                                        {}});
+  const auto in_folder = spawn_process({"/bin/sleep", {"60"}, working_folder.native(), false, {}});
+  ASSERT_TRUE(from_file);
+  ASSERT_TRUE(in_folder);
+
+  EXPECT_TRUE(core::remove_stale_payload_folders(platform, nullptr));
+  EXPECT_TRUE(fs::exists(running_program / "nyxol-launcher-installer.exe"));
+  EXPECT_TRUE(fs::exists(working_folder / "nyxol-launcher-installer.exe"));
+
+  ::kill(*from_file, SIGKILL);
+  ::kill(*in_folder, SIGKILL);
+  wait_for_exit(*from_file);
+  wait_for_exit(*in_folder);
+  EXPECT_FALSE(core::remove_stale_payload_folders(platform, nullptr));
+  EXPECT_FALSE(fs::exists(running_program));
+  EXPECT_FALSE(fs::exists(working_folder));
+}
+
+// ---- The payload's way from its bytes to a running process ----
+
+// A payload as the build embeds it: these bytes and their SHA-256.
+class EmbeddedBytes {
+ public:
+  explicit EmbeddedBytes(std::string bytes) : bytes_(std::move(bytes)) {}
+  core::Payload payload() const {
+    const auto bytes = std::as_bytes(std::span(bytes_));
+    return {bytes, "0", core::sha256_hex(bytes)};
+  }
+
+ private:
+  std::string bytes_;
+};
+
+// Hardened machines mount the temporary folder noexec: nothing written there can be started by
+// its path, and the payload starts all the same.
+TEST(PosixPayloadStart, APayloadStartsFromATemporaryFolderMountedNoexec) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a file system takes root";
+  TempFolder temp;
+  const fs::path tmp = temp / "tmp";
+  fs::create_directories(tmp);
+  if (::mount("tmpfs", tmp.c_str(), "tmpfs", MS_NOEXEC | MS_NOSUID | MS_NODEV, "size=64m") != 0)
+    GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+  struct Unmount {
+    const fs::path& path;
+    ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+  } unmount{tmp};
+  ScopedEnvironment env;
+  env.set("TMPDIR", tmp.c_str());
+  fs::copy_file("/bin/false", tmp / "false");
+  const auto by_path = spawn_process({(tmp / "false").native(), {}, {}, false, {}});
+  ASSERT_FALSE(by_path);
+  ASSERT_EQ(by_path.error(), std::errc::permission_denied);
+
+  // (A start that fails would end with 1.)
+  PosixPlatform platform(nullptr);
+  const EmbeddedBytes succeeds(*read_file("/bin/true"));
+  EXPECT_EQ(core::run_payload_and_wait(platform, succeeds.payload(), "/S"), 0);
+
+  // What started is a sealed copy: the user who owns the written file can no longer change what
+  // was checked.
+  fs::copy_file("/bin/true", tmp / "held");
+  auto held = platform.hold_file((tmp / "held").native());
+  ASSERT_TRUE(held) << held.error().message;
+  std::ofstream(tmp / "held", std::ios::in | std::ios::out) << "edited in place";
+  std::string start(4, '\0');
+  ASSERT_TRUE((*held)->read_some(std::as_writable_bytes(std::span(start))));
+  EXPECT_EQ(start,
+            "\x7f"
+            "ELF");
+}
+
+// The payload's held file is for the payload's start alone: the payload installer, and so what it
+// starts in turn (the launcher), keeps no descriptor of it.
+TEST(PosixPayloadStart, NoDescriptorOfTheHeldFileReachesThePayloadInstaller) {
+  TempFolder temp;
+  ScopedEnvironment env;
+  fs::create_directories(temp / "tmp");
+  env.set("TMPDIR", (temp / "tmp").c_str());
+  const fs::path list =
+      write_script(temp / "list-fds", "ls -l /proc/$$/fd > \"$(dirname \"$0\")/fds\"");
+  PosixPlatform platform(nullptr);
+  const EmbeddedBytes shell(*read_file("/bin/sh"));
+  ASSERT_EQ(core::run_payload_and_wait(platform, shell.payload(), list.native()), 0);
+  const std::string fds = read_file(temp / "fds").value_or("<none>");
+  EXPECT_NE(fds.find("list-fds"), std::string::npos) << fds;
+  EXPECT_EQ(fds.find("nyxol-launcher-installer"), std::string::npos) << fds;
 }
 
 }  // namespace

@@ -29,6 +29,10 @@ TEST(ProcessExitStatus, ZeroMeansSuccessOnlyAndWindowsKeepsAllBits) {
       {OsFamily::windows, 256, 256},
       {OsFamily::windows, -2, -2},
       {OsFamily::windows, INT_MIN, INT_MIN},
+      // 259 is STILL_ACTIVE: a parent that polls GetExitCodeProcess would wait for ever.
+      {OsFamily::windows, 259, 1},
+      {OsFamily::windows, 258, 258},
+      {OsFamily::posix, 259, 3},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(process_exit_status(c.family, c.code), c.seen)

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/text.h"
+#include "fakes/fake_platform.h"
+
 namespace nyxol::core {
 namespace {
 
@@ -108,9 +111,54 @@ TEST(ValidateInstallDir, RefusesDevicePathsStreamsDeviceNamesAndParentParts) {
       {posix, "/home/ana/a:b/CON", "/home/ana/a:b/CON"},
       // A root stays a root, whatever its parts.
       {windows, "C:\\.\\..\\\\", "drive_root"},
+      // Windows drops names of dots and blanks alone: a root with them is a root, and a folder
+      // with one is its parent under another name (Explorer cannot open it).
+      {windows, "D:\\...", "drive_root"},
+      {windows, "D:\\. .", "drive_root"},
+      {windows, "D:\\ .", "drive_root"},
+      {windows, "\\\\srv\\share\\...", "drive_root"},
+      {windows, "C:\\... \\", "drive_root"},
+      {windows, "C:\\Games\\...\\Nyxol", "bad_name"},
+      {windows, "C:\\Games\\ \\Nyxol", "bad_name"},
+      {windows, "C:\\Games\\. .\\Nyxol", "bad_name"},
+      {windows, "C:\\Games\\...Nyxol\\.a", "C:\\Games\\...Nyxol\\.a"},
+      {windows, "\\\\srv\\. .\\Nyxol", "bad_name"},
+      {windows, "//O\\.....\\Nyxol", "bad_name"},
+      {posix, "/home/ana/.../Nyxol", "/home/ana/.../Nyxol"},
+      {posix, "/ .", "/ ."},
   };
   for (const FolderCase& c : cases) {
     EXPECT_EQ(check(c.rules, c.text), c.expected) << c.text;
+  }
+}
+
+// What the system makes of an accepted folder decides too: Windows trims trailing dots and blanks
+// from names, so such a folder would be installed under another name than the text gives.
+TEST(CheckInstallDir, RefusesAFolderTheSystemOpensUnderOtherNames) {
+  struct Case {
+    platform::OsFamily rules;
+    std::string text;
+    std::optional<std::string> system_reads;  // empty: the system cannot read it
+    std::string expected;
+  };
+  using enum platform::OsFamily;
+  const Case cases[] = {
+      {windows, "C:/Games/./Nyxol", "C:\\Games\\Nyxol", "C:/Games/./Nyxol"},
+      {windows, "c:\\Games\\Nyxol", "C:\\Games\\Nyxol", "c:\\Games\\Nyxol"},
+      {windows, "\\\\srv\\share\\Nyxol", "\\\\srv\\share\\Nyxol", "\\\\srv\\share\\Nyxol"},
+      {windows, "C:\\Games\\Nyxol.", "C:\\Games\\Nyxol", "bad_name"},
+      {windows, "C:\\Games.\\Nyxol", "C:\\Games\\Nyxol", "bad_name"},
+      {windows, "C:\\Games \\Nyxol", "C:\\Games\\Nyxol", "bad_name"},
+      {windows, "C:\\games\\Nyxol", "C:\\Games\\Nyxol", "bad_name"},
+      {windows, "C:\\Games\\Nyxol", "C:\\", "bad_name"},
+      {windows, "C:\\Games\\Nyxol", std::nullopt, "bad_name"},
+      {windows, "C:\\", "C:\\", "drive_root"},
+      {posix, "/home/ana/Nyxol. ", "/home/ana/Nyxol.", "/home/ana/Nyxol."},
+  };
+  for (const Case& c : cases) {
+    testing::FakePlatform platform(c.rules);
+    platform.full_paths[std::string(trim(c.text))] = c.system_reads;
+    EXPECT_EQ(folder_or_code(check_install_dir(platform, c.text)), c.expected) << c.text;
   }
 }
 

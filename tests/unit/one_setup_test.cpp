@@ -62,5 +62,50 @@ TEST(OneSetup, ASecondSetupShowsTheFirstOrWaitsForItWithinTheBound) {
   }
 }
 
+// A setup killed while its payload installer runs lets the lock go, but its installer is still
+// at work: a window setup leaves it alone and ends, a silent one waits for it within the bound.
+TEST(OneSetup, AKilledSetupsInstallerStillRunningCountsAsAnotherSetup) {
+  const std::string folder =
+      "C:\\Users\\ana\\AppData\\Local\\Temp\\NyxolLauncherSetup-abcdefgh2345";
+  for (const bool silent : {false, true}) {
+    SCOPED_TRACE(silent ? "silent" : "window");
+    FakePlatform platform;
+    platform.add_directory(folder);
+    platform.add_file(folder + "\\nyxol-launcher-installer.exe", 1, 0);
+    platform.folders_in_use.insert(folder);
+    EXPECT_EQ(take_turn(platform, silent, nullptr), silent ? Turn::gave_up : Turn::shown_other);
+    std::chrono::milliseconds waited{0};
+    for (const auto sleep : platform.sleeps()) waited += sleep;
+    EXPECT_EQ(waited, silent ? std::chrono::milliseconds(silent_setup_wait) : 0ms);
+    EXPECT_TRUE(platform.exists(folder + "\\nyxol-launcher-installer.exe"));
+  }
+  // Once it has ended, the folder goes and the setup runs.
+  FakePlatform platform;
+  platform.add_directory(folder);
+  platform.add_file(folder + "\\nyxol-launcher-installer.exe", 1, 0);
+  EXPECT_EQ(take_turn(platform, true, nullptr), Turn::ours);
+  EXPECT_FALSE(platform.exists(folder));
+}
+
+// A lock that cannot be made (a dangling link, a read-only data folder) is no other setup: both
+// kinds of setup go on at once and say why in the log.
+TEST(OneSetup, ALockThatCannotBeMadeLetsTheSetupGoOn) {
+  for (const bool silent : {false, true}) {
+    FakePlatform platform;
+    platform.setup_lock_error = "/home/ana/.local/share/NyxolLauncherSetup/.lock: Read-only";
+    {
+      SupportLog log(platform);
+      EXPECT_EQ(take_turn(platform, silent, &log), Turn::ours);
+    }
+    EXPECT_EQ(platform.setup_lock_waits(), std::vector<std::chrono::milliseconds>{0ms});
+    EXPECT_TRUE(platform.windows_shown().empty());
+    EXPECT_NE(platform.log_contents(platform.temp + "\\NyxolLauncherSetup.log")
+                  .value_or("")
+                  .find("the setup lock could not be made, going on without it: "
+                        "/home/ana/.local/share/NyxolLauncherSetup/.lock: Read-only"),
+              std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace nyxol::core

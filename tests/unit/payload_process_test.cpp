@@ -41,6 +41,23 @@ TEST_F(PayloadProcess, WritesEveryByteIntoAFreshPrivateFolderAndHoldsItOnceCheck
   EXPECT_EQ(platform_.private_directories(), std::vector<std::string>{payload_folder});
 }
 
+// A temporary folder on a volume without access lists (FAT32, exFAT) can hold no private folder:
+// the payload goes to the setup's own folder in the user's local application data instead, and
+// the next setup clears what a killed one left there.
+TEST_F(PayloadProcess, ATemporaryFolderWithoutAccessListsIsNotUsed) {
+  platform_.folders_without_access_lists.insert(platform_.temp);
+  const std::string parent = "C:\\Users\\ana\\AppData\\Local\\NyxolLauncherSetup";
+  EXPECT_EQ(payload_parent_folder(platform_), parent);
+  const auto written = write_checked_payload(platform_, payload());
+  ASSERT_TRUE(written.ok()) << written.error().message;
+  EXPECT_EQ(written->folder, parent + "\\NyxolLauncherSetup-fresh1");
+  EXPECT_EQ(platform_.file_contents(written->file), expected_contents());
+
+  // Without a local application data folder, the temporary folder is all there is.
+  platform_.local_appdata.reset();
+  EXPECT_EQ(payload_parent_folder(platform_), platform_.temp);
+}
+
 TEST_F(PayloadProcess, EachWriteTakesAFolderOfItsOwn) {
   const std::string first_contents = expected_contents();
   const Result<WrittenPayload> first = write_payload(platform_, payload());

@@ -21,6 +21,7 @@ TEST(StalePayloads, OnlyFreeFoldersOfOurNamingHoldingOnlyOurFilesAreRemoved) {
     std::vector<std::string> files;
     bool locked_elsewhere;
     bool removed;
+    bool installer_running = false;
   } cases[] = {
       {"left by a killed setup",
        "NyxolLauncherSetup-abcdefgh2345",
@@ -34,6 +35,12 @@ TEST(StalePayloads, OnlyFreeFoldersOfOurNamingHoldingOnlyOurFilesAreRemoved) {
        {".lock", "nyxol-launcher-installer.exe"},
        true,
        false},
+      {"its setup was killed, its payload installer still runs",
+       "NyxolLauncherSetup-abcdefgh2345",
+       {".lock", "nyxol-launcher-installer.exe"},
+       false,
+       false,
+       true},
       {"something else inside",
        "NyxolLauncherSetup-abcdefgh2345",
        {".lock", "nyxol-launcher-installer.exe", "notes.txt"},
@@ -55,6 +62,7 @@ TEST(StalePayloads, OnlyFreeFoldersOfOurNamingHoldingOnlyOurFilesAreRemoved) {
     platform.add_directory(folder);
     for (const std::string& file : c.files) platform.add_file(folder + "\\" + file, 1, 0);
     if (c.locked_elsewhere) platform.folders_locked_elsewhere.insert(folder);
+    if (c.installer_running) platform.folders_in_use.insert(folder);
     remove_stale_payload_folders(platform, nullptr);
     EXPECT_EQ(platform.exists(folder), !c.removed);
     for (const std::string& file : c.files)

@@ -9,6 +9,7 @@
 
 #include "base/text.h"
 #include "base/wide_text.h"
+#include "core/install_dir_check.h"
 #include "native_test_system.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/system_error_text.h"
@@ -174,6 +175,29 @@ TEST_F(Win32BackendTest, AChildGetsItsCommandLineVerbatimAndItsExitCodeComesBack
   }
 }
 
+// A held program starts by the path its handle resolves to, not by the text it was held under:
+// a folder re-pointed since the hold would lead nowhere else. Seen here through a name held in
+// other letter case, which the file system resolves to the file's own.
+TEST_F(Win32BackendTest, AHeldProgramStartsByThePathItsHandleResolvesTo) {
+  const fs::path record = sandbox.path() / "record.txt";
+  handover::ScopedEnvironment environment(sandbox.path());
+  environment.set("NYXOL_HANDOVER_RECORD", record.string());
+  fs::create_directories(sandbox.path() / "Held Folder");
+  const fs::path program = sandbox.path() / "Held Folder" / "nyxol-probe.exe";
+  fs::copy_file(probe_path, program);
+  const std::string held_as =
+      native_path((sandbox.path() / "HELD FOLDER" / "NYXOL-PROBE.EXE").string());
+  auto held = platform.hold_file(held_as);
+  ASSERT_TRUE(held) << held.error().message;
+  platform::ProcessStart start{held_as, "/EXIT=3", "\"" + held_as + "\" /EXIT=3"};
+  start.held = held->get();
+  auto child = platform.spawn(start);
+  ASSERT_TRUE(child) << child.error().message;
+  EXPECT_EQ((*child)->wait(), 3);
+  const std::string started = read_record(record)["program"];
+  EXPECT_TRUE(started.ends_with("\\Held Folder\\nyxol-probe.exe")) << started;
+}
+
 TEST_F(Win32BackendTest, CheckExitSaysRunningWhileTheChildRuns) {
   const fs::path go = sandbox.path() / "go";
   const std::string text = "/EXIT=4 /HOLD=" + go.string();
@@ -311,6 +335,61 @@ TEST_F(Win32BackendTest, FoldersAndFreeSpaceComeFromTheSystem) {
   ASSERT_TRUE(free);
   EXPECT_GT(*free, 0u);
   EXPECT_FALSE(platform.free_bytes_available("Q:\\"));
+}
+
+// The system's own reading of a folder: names that lose trailing dots or blanks are refused, and
+// what the system reads as written passes. What a root of dots and blanks becomes is the core's
+// own rule, and passes the same way here.
+TEST_F(Win32BackendTest, AFolderTheSystemRenamesIsRefused) {
+  struct Case {
+    std::string text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"C:\\Games\\Nyxol", "C:\\Games\\Nyxol"},
+      {"C:/Games/./Nyxol Launcher", "C:/Games/./Nyxol Launcher"},
+      {"C:\\Games\\Nyxol.", "bad_name"},
+      {"C:\\Games\\Nyxol. .", "bad_name"},
+      {"D:\\...", "drive_root"},
+      {"C:\\Games\\...\\Nyxol", "bad_name"},
+  };
+  for (const Case& c : cases) {
+    const auto checked = core::check_install_dir(platform, c.text);
+    EXPECT_EQ(checked ? *checked : checked.error().code, c.expected) << c.text;
+  }
+}
+
+// The setup lock is a file in the user's local application data, which every session of the user
+// and elevated setups of the user see alike: a handle on it anywhere is another setup, and a lock
+// that cannot be made is no other setup but an error the setup goes on after.
+TEST_F(Win32BackendTest, TheSetupLockIsTheUsersFileAndOnlyAnotherHoldOfItIsAnotherSetup) {
+  handover::ScopedEnvironment environment{sandbox.path()};
+  environment.set("LOCALAPPDATA", native_path(sandbox.path().string()));
+  const fs::path folder = sandbox.path() / "NyxolLockTest";
+  fs::create_directories(folder);
+  const std::wstring lock = to_wide(native_path((folder / ".lock").string()));
+  using std::chrono::milliseconds;
+
+  // Another setup, in any session, holds the file open.
+  HANDLE other = CreateFileW(lock.c_str(), GENERIC_READ, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
+  ASSERT_NE(other, INVALID_HANDLE_VALUE);
+  const Result<bool> held = platform.take_setup_lock("NyxolLockTest", milliseconds(0));
+  ASSERT_TRUE(held) << held.error().message;
+  EXPECT_FALSE(*held);
+  CloseHandle(other);
+
+  // A folder in the lock file's place: no lock can be made.
+  fs::remove(folder / ".lock");
+  fs::create_directories(folder / ".lock");
+  EXPECT_FALSE(platform.take_setup_lock("NyxolLockTest", milliseconds(0)));
+  fs::remove(folder / ".lock");
+
+  const Result<bool> taken = platform.take_setup_lock("NyxolLockTest", milliseconds(0));
+  ASSERT_TRUE(taken) << taken.error().message;
+  EXPECT_TRUE(*taken);
+  // Held until the process ends.
+  EXPECT_EQ(CreateFileW(lock.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+            INVALID_HANDLE_VALUE);
 }
 
 TEST_F(Win32BackendTest, TheCommandLineIsTheProcessesOwn) {

@@ -46,13 +46,16 @@ Result<pid_t, std::error_code> spawn_process(const SpawnRequest& request) {
   if (!request.working_folder.empty())
     posix_spawn_file_actions_addchdir_np(&actions, request.working_folder.c_str());
   if (request.detached) posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-  // The child execs the descriptor's file through its own copy of the descriptor, kept open
-  // across the exec so that a script's interpreter can read it too.
+  // The child execs the descriptor's file through its own copy of the descriptor: the system
+  // opens the program by that path before it closes the close-on-exec descriptors. Only a script's
+  // interpreter, which opens the path after the exec, needs it kept open (a dup2 onto itself
+  // clears close-on-exec).
   std::string program = request.executable;
   if (request.program_descriptor >= 0) {
     program = "/proc/self/fd/" + std::to_string(request.program_descriptor);
-    posix_spawn_file_actions_adddup2(&actions, request.program_descriptor,
-                                     request.program_descriptor);
+    if (request.descriptor_read_after_start)
+      posix_spawn_file_actions_adddup2(&actions, request.program_descriptor,
+                                       request.program_descriptor);
   }
 
   pid_t pid = -1;

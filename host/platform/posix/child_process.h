@@ -27,6 +27,10 @@ struct SpawnRequest {
   // When set, the program run is this open file, whatever the path names by then; `executable`
   // is still what the child sees as its own name.
   int program_descriptor = -1;
+  // The program reads its own file through the descriptor after the start (a script, through its
+  // interpreter): it stays open in the child then, and in whatever the child starts. Otherwise it
+  // stays close-on-exec, so that no program the child starts keeps the file alive.
+  bool descriptor_read_after_start = false;
 };
 
 // The process id, or the system's reason (ENOENT, EACCES, ...).

@@ -16,8 +16,10 @@
 #include "platform/detached_thread.h"
 #include "platform/posix/child_process.h"
 #include "platform/posix/command_line.h"
+#include "platform/posix/left_folder.h"
 #include "platform/posix/private_folder.h"
 #include "platform/posix/process_list.h"
+#include "platform/posix/sealed_copy.h"
 #include "platform/posix/ui_language.h"
 #include "platform/posix/x11_windows.h"
 
@@ -81,13 +83,16 @@ class PosixFile final : public platform::WritableFile {
 
 class PosixHeldFile final : public platform::HeldFile {
  public:
-  PosixHeldFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  PosixHeldFile(int fd, std::string path, bool script)
+      : fd_(fd), path_(std::move(path)), script_(script) {}
   ~PosixHeldFile() override { ::close(fd_); }
   PosixHeldFile(const PosixHeldFile&) = delete;
   PosixHeldFile& operator=(const PosixHeldFile&) = delete;
 
   const std::string& path() const override { return path_; }
   int descriptor() const { return fd_; }
+  // A script's interpreter reads it through the descriptor after the start ("#!" first).
+  bool is_script() const { return script_; }
 
   Result<std::size_t> read_some(std::span<std::byte> buffer) override {
     while (true) {
@@ -100,7 +105,13 @@ class PosixHeldFile final : public platform::HeldFile {
  private:
   int fd_;
   std::string path_;
+  bool script_;
 };
+
+bool starts_as_script(int fd) {
+  char start[2] = {};
+  return ::pread(fd, start, sizeof start, 0) == 2 && start[0] == '#' && start[1] == '!';
+}
 
 class PosixFolderLock final : public platform::FolderLock {
  public:
@@ -113,15 +124,27 @@ class PosixFolderLock final : public platform::FolderLock {
   int fd_;
 };
 
-// Close-on-exec: a payload or launcher started later must not keep the file locked.
-int lock_file(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return -1;
+// One try at the lock file: its descriptor (close-on-exec, so that a payload or launcher started
+// later does not keep it locked), -1 when another process holds the lock, or why it cannot be
+// made. flock needs no write access, so a lock file that cannot be opened for writing (a
+// read-only data folder) is locked through a descriptor for reading.
+Result<int, std::error_code> try_lock_file(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0 && (errno == EROFS || errno == EACCES))
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return errno_code(errno);
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
     ::close(fd);
-    return -1;
+    if (error == EWOULDBLOCK) return -1;
+    return errno_code(error);
   }
   return fd;
+}
+
+int lock_file(const std::string& path) {
+  const auto fd = try_lock_file(path);
+  return fd ? *fd : -1;
 }
 
 class PosixChild final : public platform::ChildProcess {
@@ -255,7 +278,24 @@ Result<std::string> PosixPlatform::create_fresh_private_folder(const std::string
 Result<std::unique_ptr<platform::HeldFile>> PosixPlatform::hold_file(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return error_from_errno(path);
-  return std::unique_ptr<platform::HeldFile>(std::make_unique<PosixHeldFile>(fd, path));
+  // A file on a mount that forbids starting programs (a temporary folder mounted noexec) is held
+  // as a sealed copy in memory, which starts, and which nobody can change any more. Elsewhere the
+  // file itself is held, so that the program sees its own file as itself (/proc/self/exe). Where
+  // the system makes no memory files, the file stays held and its start fails with the reason.
+  int held = fd;
+  struct statvfs mount {};
+  if (::fstatvfs(fd, &mount) == 0 && (mount.f_flag & ST_NOEXEC) != 0) {
+    const std::size_t slash = path.rfind('/');
+    if (const auto copy =
+            sealed_copy(fd, slash == std::string::npos ? path : path.substr(slash + 1))) {
+      ::close(fd);
+      held = *copy;
+    } else {
+      ::lseek(fd, 0, SEEK_SET);
+    }
+  }
+  return std::unique_ptr<platform::HeldFile>(
+      std::make_unique<PosixHeldFile>(held, path, starts_as_script(held)));
 }
 
 Status PosixPlatform::delete_file(const std::string& path) {
@@ -280,22 +320,32 @@ std::unique_ptr<platform::FolderLock> PosixPlatform::lock_folder(const std::stri
 }
 
 Result<std::vector<std::string>> PosixPlatform::folder_names(const std::string& folder) {
-  auto names = posix::own_folder_names(folder);
+  auto names = posix::list_folder(folder);
   if (!names) return error_from(names.error(), folder);
   return std::move(*names);
 }
 
-bool PosixPlatform::take_setup_lock(std::string_view name, std::chrono::milliseconds wait) {
+platform::LeftFolder PosixPlatform::remove_left_folder(const std::string& parent,
+                                                       const std::string& name,
+                                                       const std::vector<std::string>& removable) {
+  return posix::remove_left_folder(parent, name, removable);
+}
+
+Result<bool> PosixPlatform::take_setup_lock(std::string_view name, std::chrono::milliseconds wait) {
   // A folder of its own in the user's data folder: the temporary folder is shared, and a lock
   // file there could be taken by anyone.
-  // A lock that cannot be made keeps nobody from installing: the setup goes on without it.
   const auto data = local_app_data();
-  if (!data) return true;
+  if (!data) return Error{"no data folder for the user (XDG_DATA_HOME, HOME)"};
   const std::string folder = *data + "/" + std::string(name);
-  if (!posix::create_private_directories(folder)) return true;
+  if (const SystemStatus made = posix::create_private_directories(folder); !made)
+    return error_from(made.error(), folder);
+  const std::string path = folder + "/" + std::string(platform::folder_lock_name);
   const auto deadline = std::chrono::steady_clock::now() + wait;
   for (;;) {
-    if (hold_folder_lock(folder)) return true;
+    const auto fd = try_lock_file(path);
+    if (!fd) return error_from(fd.error(), path);
+    // Never let go: the descriptor stays open, and the lock held, until the process ends.
+    if (*fd >= 0) return true;
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
@@ -329,6 +379,7 @@ Result<std::unique_ptr<platform::ChildProcess>> PosixPlatform::spawn(
     const auto* held = dynamic_cast<const PosixHeldFile*>(start.held);
     if (!held) return Error{start.executable + ": not a file this system holds"};
     request.program_descriptor = held->descriptor();
+    request.descriptor_read_after_start = held->is_script();
   }
   const auto spawned = spawn_process(request);
   if (!spawned) return error_from(spawned.error(), start.executable);

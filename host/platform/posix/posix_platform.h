@@ -51,7 +51,9 @@ class PosixPlatform final : public platform::Platform {
   bool hold_folder_lock(const std::string& folder) override;
   std::unique_ptr<platform::FolderLock> lock_folder(const std::string& folder) override;
   Result<std::vector<std::string>> folder_names(const std::string& folder) override;
-  bool take_setup_lock(std::string_view name, std::chrono::milliseconds wait) override;
+  platform::LeftFolder remove_left_folder(const std::string& parent, const std::string& name,
+                                          const std::vector<std::string>& removable) override;
+  Result<bool> take_setup_lock(std::string_view name, std::chrono::milliseconds wait) override;
   bool show_other_setup_window(std::string_view title) override;
 
   Result<std::unique_ptr<platform::ChildProcess>> spawn(

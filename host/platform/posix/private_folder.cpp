@@ -37,16 +37,24 @@ Result<std::vector<std::string>, std::error_code> list_own_folder(const std::str
   if (fd < 0) return errno_code(errno);
   struct stat st {};
   const int error = ::fstat(fd, &st) != 0 ? errno : st.st_uid != ::geteuid() ? EPERM : 0;
-  if (error != 0) {
-    ::close(fd);
-    return errno_code(error);
-  }
-  DIR* folder = ::fdopendir(fd);
+  auto names = error != 0 ? Result<std::vector<std::string>, std::error_code>(errno_code(error))
+                          : open_folder_names(fd);
+  ::close(fd);
+  return names;
+}
+
+}  // namespace
+
+Result<std::vector<std::string>, std::error_code> open_folder_names(int fd) {
+  const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return errno_code(errno);
+  DIR* folder = ::fdopendir(copy);
   if (!folder) {
     const int error = errno;
-    ::close(fd);
+    ::close(copy);
     return errno_code(error);
   }
+  ::rewinddir(folder);
   std::vector<std::string> names;
   errno = 0;
   while (const dirent* entry = ::readdir(folder)) {
@@ -57,12 +65,6 @@ Result<std::vector<std::string>, std::error_code> list_own_folder(const std::str
   ::closedir(folder);
   if (read_error != 0) return errno_code(read_error);
   return names;
-}
-
-}  // namespace
-
-Result<std::vector<std::string>, std::error_code> own_folder_names(const std::string& folder) {
-  return list_own_folder(folder);
 }
 
 Result<std::string, std::error_code> create_fresh_private_folder(const std::string& parent,

@@ -24,7 +24,7 @@ SystemStatus create_private_directories(const std::string& path);
 Result<std::string, std::error_code> create_fresh_private_folder(const std::string& parent,
                                                                  std::string_view prefix);
 
-// The names in a folder of this user that is no link, without "." and "..".
-Result<std::vector<std::string>, std::error_code> own_folder_names(const std::string& folder);
+// The names in the folder open at `fd` (read through a copy of it), without "." and "..".
+Result<std::vector<std::string>, std::error_code> open_folder_names(int fd);
 
 }  // namespace nyxol::posix

@@ -8,6 +8,7 @@
 #include <sddl.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -136,6 +137,21 @@ class Win32HeldFile final : public platform::HeldFile {
 
   const std::string& path() const override { return path_; }
 
+  // The path the system resolves the held handle to: a folder on the way that was re-pointed
+  // (a junction) since the hold leads the start nowhere else. Empty when the system cannot tell.
+  std::optional<std::string> final_path() const {
+    DWORD size = GetFinalPathNameByHandleW(file_, nullptr, 0, VOLUME_NAME_DOS);
+    if (size == 0) return std::nullopt;
+    std::wstring path(size, L'\0');
+    const DWORD length = GetFinalPathNameByHandleW(file_, path.data(), size, VOLUME_NAME_DOS);
+    if (length == 0 || length >= size) return std::nullopt;
+    path.resize(length);
+    // "\\?\C:\..." and "\\?\UNC\server\share\...": the plain forms start the same file.
+    if (path.starts_with(L"\\\\?\\UNC\\")) return to_utf8(L"\\" + path.substr(7));
+    if (path.starts_with(L"\\\\?\\")) return to_utf8(path.substr(4));
+    return to_utf8(path);
+  }
+
   Result<std::size_t> read_some(std::span<std::byte> buffer) override {
     const DWORD chunk = buffer.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(buffer.size());
     DWORD read = 0;
@@ -186,8 +202,14 @@ DWORD retry_while_held(Attempt attempt) {
 // and what starts after the wait is still the file that was checked.
 Result<PROCESS_INFORMATION, DWORD> create_process_for(const platform::ProcessStart& start) {
   Result<PROCESS_INFORMATION, DWORD> created = DWORD{ERROR_INVALID_FUNCTION};
+  // A held program starts by the path its handle resolves to; the command line keeps the path
+  // the program was written to, which is what it sees as its own name.
+  std::string program = start.executable;
+  if (const auto* held = dynamic_cast<const Win32HeldFile*>(start.held)) {
+    if (auto final_path = held->final_path()) program = std::move(*final_path);
+  }
   const auto attempt = [&] {
-    created = create_process(start.executable, start.command_line, start.working_folder);
+    created = create_process(program, start.command_line, start.working_folder);
     return created ? DWORD{0} : created.error();
   };
   if (start.held)
@@ -389,9 +411,21 @@ bool Win32Platform::webview_runtime_present() const { return webview_runtime_reg
 
 namespace {
 
+// GetTempPath2W (Windows 11, and Windows 10 since its 2021 updates) answers as GetTempPathW does,
+// except for the system account: that gets the protected C:\Windows\SystemTemp instead of the
+// C:\Windows\Temp every user may write to. Looked up by name: older systems lack it.
+using GetTempPath2Function = DWORD(WINAPI*)(DWORD, LPWSTR);
+
+GetTempPath2Function temp_path_function() {
+  const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+  const FARPROC found = kernel ? GetProcAddress(kernel, "GetTempPath2W") : nullptr;
+  return found ? reinterpret_cast<GetTempPath2Function>(reinterpret_cast<void*>(found))
+               : &GetTempPathW;
+}
+
 std::optional<std::wstring> reported_temp_folder() {
   wchar_t buffer[MAX_PATH + 2];
-  const DWORD length = GetTempPathW(MAX_PATH + 2, buffer);
+  const DWORD length = temp_path_function()(MAX_PATH + 2, buffer);
   if (length == 0 || length > MAX_PATH + 1) return std::nullopt;
   return std::wstring(buffer, length);
 }
@@ -405,6 +439,18 @@ std::string Win32Platform::temp_folder() const {
   // "C:\Users\ana\Temp\" → "C:\Users\ana\Temp"; a drive root keeps its separator.
   while (folder.size() > 3 && is_separator(folder.back())) folder.pop_back();
   return to_utf8(folder);
+}
+
+bool Win32Platform::keeps_access_lists(const std::string& folder) const {
+  const HANDLE handle = CreateFileW(to_wide(folder).c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return true;  // the folder's own checks then say why
+  DWORD flags = 0;
+  const bool read =
+      GetVolumeInformationByHandleW(handle, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0);
+  CloseHandle(handle);
+  return !read || (flags & FILE_PERSISTENT_ACLS) != 0;
 }
 
 std::optional<std::string> Win32Platform::local_app_data() const {
@@ -439,6 +485,17 @@ std::optional<platform::FileAttributes> Win32Platform::file_attributes(
       (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
       static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow,
       to_file_time(data.ftLastWriteTime)};
+}
+
+std::optional<std::string> Win32Platform::full_path_name(const std::string& path) const {
+  const std::wstring wide = to_wide(path);
+  DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return std::nullopt;
+  std::wstring full(size, L'\0');
+  const DWORD length = GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return std::nullopt;
+  full.resize(length);
+  return to_utf8(full);
 }
 
 Status Win32Platform::create_private_directories(const std::string& path) {
@@ -539,32 +596,61 @@ std::unique_ptr<platform::FolderLock> Win32Platform::lock_folder(const std::stri
 }
 
 Result<std::vector<std::string>> Win32Platform::folder_names(const std::string& folder) {
-  const TokenUser user;
-  if (!user.sid()) return last_error("the user's identity");
-  const std::wstring wide = to_wide(folder);
-  if (const DWORD error = check_own_folder(wide, user.sid()); error != ERROR_SUCCESS)
-    return Error{folder + ": " + system_error_text(error)};
-  auto names = list_names(wide);
+  auto names = list_names(to_wide(folder));
   if (!names) return Error{folder + ": " + system_error_text(names.error())};
   return std::move(*names);
 }
 
-bool Win32Platform::take_setup_lock(std::string_view name, std::chrono::milliseconds wait) {
-  // A mark that cannot be made keeps nobody from installing: the setup goes on without it.
+platform::LeftFolder Win32Platform::remove_left_folder(const std::string& parent,
+                                                       const std::string& name,
+                                                       const std::vector<std::string>& removable) {
+  using platform::LeftFolder;
   const TokenUser user;
-  wchar_t* sid = nullptr;
-  if (!user.sid() || !ConvertSidToStringSidW(user.sid(), &sid)) return true;
-  // Per session and per user: another user's setup is no reason to wait.
-  const std::wstring mutex_name = L"Local\\" + to_wide(name) + L"-" + sid;
-  LocalFree(sid);
-  HANDLE mutex = CreateMutexW(nullptr, FALSE, mutex_name.c_str());
-  if (!mutex) return true;
-  const DWORD waited = WaitForSingleObject(mutex, static_cast<DWORD>(wait.count()));
-  // Only a wait that ran out means another setup holds it. A setup that was killed leaves the
-  // mutex abandoned, and so to the next one; the handle is kept until the end.
-  if (waited != WAIT_TIMEOUT) return true;
-  CloseHandle(mutex);
-  return false;
+  const std::string folder = parent + "\\" + name;
+  const std::wstring wide = to_wide(folder);
+  if (!user.sid() || check_own_folder(wide, user.sid()) != ERROR_SUCCESS) return LeftFolder::kept;
+  const auto names = list_names(wide);
+  if (!names) return LeftFolder::kept;
+  for (const std::string& entry : *names) {
+    if (std::find(removable.begin(), removable.end(), entry) == removable.end())
+      return LeftFolder::kept;
+  }
+  auto lock = lock_folder(folder);
+  if (!lock) return LeftFolder::in_use;
+  const std::string lock_name(platform::folder_lock_name);
+  for (const std::string& entry : *names) {
+    // A running program's file cannot be deleted: its payload installer is still at work.
+    if (entry != lock_name && !DeleteFileW(to_wide(folder + "\\" + entry).c_str()))
+      return GetLastError() == ERROR_ACCESS_DENIED ? LeftFolder::in_use : LeftFolder::kept;
+  }
+  lock.reset();
+  (void)DeleteFileW(to_wide(folder + "\\" + lock_name).c_str());
+  return RemoveDirectoryW(wide.c_str()) ? LeftFolder::removed : LeftFolder::kept;
+}
+
+Result<bool> Win32Platform::take_setup_lock(std::string_view name, std::chrono::milliseconds wait) {
+  // A file in the user's own local application data, opened with no sharing: one per user, seen
+  // from every session (a remote desktop, a scheduled task) and by elevated and normal setups of
+  // the user alike, which a mutex of one session is not. The system closes it when the process
+  // ends in any way, killed too.
+  const auto data = local_app_data();
+  if (!data || data->empty()) return Error{"no local application data folder for the user"};
+  const std::string folder = *data + "\\" + std::string(name);
+  if (const Status made = create_private_directories(folder); !made) return made.error();
+  const std::wstring path = to_wide(folder + "\\" + std::string(platform::folder_lock_name));
+  const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(wait.count());
+  for (;;) {
+    // Never let go: the handle stays open until the process ends. No link is followed.
+    const HANDLE lock = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (lock != INVALID_HANDLE_VALUE) return true;
+    const DWORD error = GetLastError();
+    // Only a file another process has open is another setup; any other failure is no lock.
+    if (error != ERROR_SHARING_VIOLATION)
+      return Error{to_utf8(path) + ": " + system_error_text(error)};
+    if (GetTickCount64() >= deadline) return false;
+    Sleep(100);
+  }
 }
 
 bool Win32Platform::show_other_setup_window(std::string_view title) {

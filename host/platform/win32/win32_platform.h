@@ -25,12 +25,14 @@ class Win32Platform final : public platform::Platform {
 
   std::string temp_folder() const override;
   bool temp_folder_is_machines() const override;
+  bool keeps_access_lists(const std::string& folder) const override;
   std::optional<std::string> local_app_data() const override;
 
   std::vector<std::string> process_image_names() const override;
   std::optional<std::uint64_t> free_bytes_available(const std::string& path) const override;
 
   std::optional<platform::FileAttributes> file_attributes(const std::string& path) const override;
+  std::optional<std::string> full_path_name(const std::string& path) const override;
   Status create_private_directories(const std::string& path) override;
   Result<std::string> create_fresh_private_folder(const std::string& parent,
                                                   std::string_view prefix) override;
@@ -42,7 +44,9 @@ class Win32Platform final : public platform::Platform {
   bool hold_folder_lock(const std::string& folder) override;
   std::unique_ptr<platform::FolderLock> lock_folder(const std::string& folder) override;
   Result<std::vector<std::string>> folder_names(const std::string& folder) override;
-  bool take_setup_lock(std::string_view name, std::chrono::milliseconds wait) override;
+  platform::LeftFolder remove_left_folder(const std::string& parent, const std::string& name,
+                                          const std::vector<std::string>& removable) override;
+  Result<bool> take_setup_lock(std::string_view name, std::chrono::milliseconds wait) override;
   bool show_other_setup_window(std::string_view title) override;
 
   Result<std::unique_ptr<platform::ChildProcess>> spawn(

@@ -1,5 +1,6 @@
 #include "fakes/fake_platform.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/paths.h"
@@ -213,6 +214,11 @@ std::optional<std::uint64_t> FakePlatform::free_bytes_available(const std::strin
   return found->second;
 }
 
+std::optional<std::string> FakePlatform::full_path_name(const std::string& path) const {
+  const auto found = full_paths.find(path);
+  return found == full_paths.end() ? std::optional<std::string>(path) : found->second;
+}
+
 std::optional<FileAttributes> FakePlatform::file_attributes(const std::string& path) const {
   std::lock_guard lock(mutex_);
   if (directories_.contains(path)) return FileAttributes{true, 0, 0};
@@ -347,6 +353,28 @@ std::unique_ptr<platform::FolderLock> FakePlatform::lock_folder(const std::strin
   return std::make_unique<FakeFolderLock>(*this, folder);
 }
 
+platform::LeftFolder FakePlatform::remove_left_folder(const std::string& parent,
+                                                      const std::string& name,
+                                                      const std::vector<std::string>& removable) {
+  using platform::LeftFolder;
+  const std::string folder = core::join_path(os_family, parent, name);
+  const auto names = folder_names(folder);
+  if (!names) return LeftFolder::kept;
+  for (const std::string& entry : *names) {
+    if (std::find(removable.begin(), removable.end(), entry) == removable.end())
+      return LeftFolder::kept;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    if (folders_locked_elsewhere.contains(folder) || locked_folders_.contains(folder) ||
+        folders_in_use.contains(folder))
+      return LeftFolder::in_use;
+  }
+  for (const std::string& entry : *names)
+    (void)delete_file(core::join_path(os_family, folder, entry));
+  return remove_empty_directory(folder) ? LeftFolder::removed : LeftFolder::kept;
+}
+
 Result<std::vector<std::string>> FakePlatform::folder_names(const std::string& folder) {
   std::lock_guard lock(mutex_);
   if (!directories_.contains(folder)) return Error{std::string(missing_path)};
@@ -360,9 +388,10 @@ Result<std::vector<std::string>> FakePlatform::folder_names(const std::string& f
   return names;
 }
 
-bool FakePlatform::take_setup_lock(std::string_view, std::chrono::milliseconds wait) {
+Result<bool> FakePlatform::take_setup_lock(std::string_view, std::chrono::milliseconds wait) {
   std::lock_guard lock(mutex_);
   setup_lock_waits_.push_back(wait);
+  if (setup_lock_error) return Error{*setup_lock_error};
   if (!setup_lock_held_elsewhere) return true;
   if (!setup_lock_held_for || *setup_lock_held_for > wait) return false;
   setup_lock_held_elsewhere = false;

@@ -51,9 +51,14 @@ class FakePlatform : public platform::Platform {
   std::uint16_t ui_language = 0x0409;
   std::string temp = "C:\\Users\\ana\\AppData\\Local\\Temp";
   std::optional<std::string> local_appdata = "C:\\Users\\ana\\AppData\\Local";
+  // Folders on volumes that keep no access lists (FAT32, exFAT).
+  std::set<std::string> folders_without_access_lists;
   std::vector<std::string> processes;
   std::map<std::string, std::string> environment;
   std::map<std::string, std::uint64_t> free_bytes;  // by the path asked about
+  // The system's reading of a path (Windows drops trailing dots and blanks), by the path asked
+  // about; a path not listed is read as it is written, an empty entry cannot be read.
+  std::map<std::string, std::optional<std::string>> full_paths;
 
   void set_registry(const std::string& key, const std::string& name, RegistryValue value);
   void set_registry_string(const std::string& key, const std::string& name,
@@ -79,13 +84,17 @@ class FakePlatform : public platform::Platform {
 
   // Log files, apart from the other files so that they never take a scripted write.
   bool log_creation_fails = false;
-  // Folders whose lock another process holds.
+  // Folders whose lock another process holds, and folders a process still works in (a payload
+  // installer whose setup was killed).
   std::set<std::string> folders_locked_elsewhere;
+  std::set<std::string> folders_in_use;
   // Another setup of the user holds the setup lock, and lets it go after `setup_lock_held_for`
   // of waiting (never when empty); a window of it is found when `other_setup_window`.
   bool setup_lock_held_elsewhere = false;
   std::optional<std::chrono::milliseconds> setup_lock_held_for;
   bool other_setup_window = false;
+  // The setup lock cannot be made at all, for this reason.
+  std::optional<std::string> setup_lock_error;
   std::vector<std::chrono::milliseconds> setup_lock_waits() const;
   std::vector<std::string> windows_shown() const;
   std::optional<std::string> log_contents(const std::string& path) const;
@@ -130,10 +139,14 @@ class FakePlatform : public platform::Platform {
                                std::string_view value) override;
   bool webview_runtime_present() const override { return true; }
   std::string temp_folder() const override { return temp; }
+  bool keeps_access_lists(const std::string& folder) const override {
+    return !folders_without_access_lists.contains(folder);
+  }
   std::optional<std::string> local_app_data() const override { return local_appdata; }
   std::vector<std::string> process_image_names() const override { return processes; }
   std::optional<std::uint64_t> free_bytes_available(const std::string& path) const override;
   std::optional<FileAttributes> file_attributes(const std::string& path) const override;
+  std::optional<std::string> full_path_name(const std::string& path) const override;
   Status create_private_directories(const std::string& path) override;
   Result<std::string> create_fresh_private_folder(const std::string& parent,
                                                   std::string_view prefix) override;
@@ -145,7 +158,9 @@ class FakePlatform : public platform::Platform {
   bool hold_folder_lock(const std::string& folder) override;
   std::unique_ptr<platform::FolderLock> lock_folder(const std::string& folder) override;
   Result<std::vector<std::string>> folder_names(const std::string& folder) override;
-  bool take_setup_lock(std::string_view name, std::chrono::milliseconds wait) override;
+  platform::LeftFolder remove_left_folder(const std::string& parent, const std::string& name,
+                                          const std::vector<std::string>& removable) override;
+  Result<bool> take_setup_lock(std::string_view name, std::chrono::milliseconds wait) override;
   bool show_other_setup_window(std::string_view title) override;
   Result<std::unique_ptr<platform::ChildProcess>> spawn(
       const platform::ProcessStart& start) override;

@@ -88,11 +88,11 @@ describe('SetupApp', { timeout: 20_000 }, () => {
   it('holds the caption close control back exactly while a run is on screen', async () => {
     render(<SetupApp info={{ ...freshInfo, existing: { version: '0.2.0', dir: 'C:\\x' } }} />);
     const close = screen.getByRole('button', { name: 'Close' });
-    expect(close).toBeEnabled();
+    expect(close).not.toHaveAttribute('aria-disabled');
     await act(async () => screen.getByRole('button', { name: 'Update' }).click());
-    expect(close).toBeDisabled();
+    expect(close).toHaveAttribute('aria-disabled', 'true');
     await host.current!.finish({ ok: false, code: 3 });
-    expect(close).toBeEnabled();
+    expect(close).not.toHaveAttribute('aria-disabled');
   });
 
   it('shows the update card alone in update mode', () => {

@@ -1,0 +1,63 @@
+"""Prints, one JSON object a line, the accessibility events a screen reader acts on that come
+from one process: focus changes, text inserted into live regions and elsewhere, announcements.
+
+Usage: /usr/bin/python3 atspi_listener.py PID
+
+Run with Debian's own Python inside the session whose accessibility bus the process uses (as
+atspi_reader.py). The first line is {"ready": true}, once every listener is registered; each event
+then comes as {"type": ..., "role": ..., "name": ..., "text": ..., "live": ...}, where "text" is
+the inserted or announced text and "live" the politeness of the live region the source lies in
+(empty outside one). It runs until it is ended.
+"""
+import json
+import sys
+
+import pyatspi
+
+EVENTS = (
+    "object:state-changed:focused",
+    "object:text-changed:insert",
+    "object:announcement",
+)
+
+
+def attributes(accessible):
+    try:
+        pairs = accessible.getAttributes() or []
+    except Exception:  # gone while read
+        return {}
+    found = {}
+    for pair in pairs:
+        name, _, value = pair.partition(":")
+        found[name] = value
+    return found
+
+
+def main(pid):
+    def on_event(event):
+        source = event.source
+        try:
+            if source.get_process_id() != pid:
+                return
+        except Exception:
+            return
+        if event.type.startswith("object:state-changed:") and not event.detail1:
+            return
+        try:
+            role, name = source.getRoleName(), source.name or ""
+        except Exception:
+            return
+        text = event.any_data if isinstance(event.any_data, str) else ""
+        live = attributes(source)
+        line = {"type": str(event.type), "role": role, "name": name, "text": text,
+                "live": live.get("container-live") or live.get("live") or ""}
+        print(json.dumps(line, ensure_ascii=False), flush=True)
+
+    for event_type in EVENTS:
+        pyatspi.Registry.registerEventListener(on_event, event_type)
+    print(json.dumps({"ready": True}), flush=True)
+    pyatspi.Registry.start()
+
+
+if __name__ == "__main__":
+    main(int(sys.argv[1]))

@@ -1,5 +1,5 @@
 """Prints, one JSON object a line, the accessibility events a screen reader acts on that come
-from one process: focus changes, text inserted into live regions and elsewhere, announcements.
+from one process and the processes it started (the web view's): focus changes, text inserted into live regions and elsewhere, announcements.
 
 Usage: /usr/bin/python3 atspi_listener.py PID
 
@@ -33,11 +33,25 @@ def attributes(accessible):
     return found
 
 
+def descends_from(candidate, ancestor):
+    """Whether process `candidate` is `ancestor` or one of its descendants: the page's events come
+    from the web view's own process, a child of the setup."""
+    while candidate > 1:
+        if candidate == ancestor:
+            return True
+        try:
+            with open(f"/proc/{candidate}/stat") as stat:
+                candidate = int(stat.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, ValueError, IndexError):
+            return False
+    return False
+
+
 def main(pid):
     def on_event(event):
         source = event.source
         try:
-            if source.get_process_id() != pid:
+            if not descends_from(source.get_process_id(), pid):
                 return
         except Exception:
             return

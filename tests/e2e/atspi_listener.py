@@ -1,5 +1,6 @@
 """Prints, one JSON object a line, the accessibility events a screen reader acts on that come
-from one process and the processes it started (the web view's): focus changes, text inserted into live regions and elsewhere, announcements.
+from one process and the processes it started (the web view's): focus changes, text inserted into live regions and elsewhere (as text, or as a new child),
+announcements.
 
 Usage: /usr/bin/python3 atspi_listener.py PID
 
@@ -17,8 +18,16 @@ import pyatspi
 EVENTS = (
     "object:state-changed:focused",
     "object:text-changed:insert",
+    "object:children-changed:add",
     "object:announcement",
 )
+
+
+def text_of(accessible):
+    try:
+        return accessible.queryText().getText(0, -1).replace("\ufffc", " ").strip()
+    except Exception:
+        return accessible.name or "" if accessible is not None else ""
 
 
 def attributes(accessible):
@@ -61,7 +70,8 @@ def main(pid):
             role, name = source.getRoleName(), source.name or ""
         except Exception:
             return
-        text = event.any_data if isinstance(event.any_data, str) else ""
+        # A text put in, or a child added (its whole text: a live region's new words).
+        text = event.any_data if isinstance(event.any_data, str) else text_of(event.any_data)
         live = attributes(source)
         line = {"type": str(event.type), "role": role, "name": name, "text": text,
                 "live": live.get("container-live") or live.get("live") or ""}

@@ -6,7 +6,7 @@ import os
 import subprocess
 import threading
 
-from harness import PageTest, SYSTEM_PYTHON, wait_until
+from harness import PageTest, SCREENSHOTS, SYSTEM_PYTHON, wait_until
 
 LISTENER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi_listener.py")
 MOTION = (("animations on", None), ("reduced motion", "false"))
@@ -49,7 +49,7 @@ class Listener:
                 if (event["live"] or event["type"] == "object:announcement") and test(event["text"])]
 
     def summary(self):
-        return json.dumps(self.events[-40:], ensure_ascii=False)
+        return json.dumps(self.events[-12:], ensure_ascii=False)
 
 
 class HeardTest(PageTest):
@@ -70,7 +70,10 @@ class HeardTest(PageTest):
 
     def wait_heard(self, listener, what, condition, timeout=60):
         if not wait_until(condition, timeout):
-            self.fail(f"never heard {what}: {listener.summary()}")
+            kept = os.path.join(SCREENSHOTS, f"{type(self).__name__}-{self.id().rsplit('.', 1)[-1]}-events.json")
+            with open(kept, "w") as out:
+                json.dump(listener.events, out, ensure_ascii=False, indent=1)
+            self.fail(f"never heard {what}: {listener.summary()} (every event: {kept})")
 
     def test_a_keyboard_install_is_heard(self):
         for motion, animations in MOTION:

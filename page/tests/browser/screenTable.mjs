@@ -63,6 +63,18 @@ export const screens = {
       await page.locator('.tour__picture[data-active]').waitFor();
     },
   },
+  // The one line the user must act on, beside the tour: whole, in every language.
+  'installing-tour-asking': {
+    facts: {},
+    window: windows.fresh,
+    heading: 'A tour of the launcher',
+    reach: async (page) => {
+      await skipIntro(page);
+      await primary(page);
+      await progress(page, { phase: 'asking', progress: 0.42 });
+      await page.locator('.tour__picture[data-active]').waitFor();
+    },
+  },
   installing: {
     facts: older,
     window: windows.earlier,

@@ -115,7 +115,12 @@ export function voice(): PageVoice {
   pageVoice ??= new PageVoice((text) => {
     const region = voiceRegion();
     // Writing the same words again would be heard again (a strict-mode effect runs twice).
-    if (region.textContent !== text) region.textContent = text;
+    if (region.textContent === text) return;
+    // The one text node changes its words, never is replaced: WebKitGTK tells assistive
+    // technology of a text change, where a node swapped for another goes unheard.
+    const words = region.firstChild;
+    if (words instanceof Text && region.childNodes.length === 1) words.data = text;
+    else region.textContent = text;
   });
   return pageVoice;
 }
@@ -123,9 +128,9 @@ export function voice(): PageVoice {
 /** What the page's live region holds now: what a screen reader heard last. */
 export const heard = (): string => voiceRegion().textContent ?? '';
 
-/** A silent voice and an empty region, as at the page's start. */
+/** A silent voice and no region, as before the page's start. */
 export function resetPageVoice(): void {
   pageVoice?.stopRun();
   pageVoice = null;
-  voiceRegion().textContent = '';
+  document.getElementById(voiceRegionId)?.remove();
 }

@@ -1,4 +1,4 @@
-import { act, render, screen } from '@testing-library/react';
+import { act, fireEvent, render, screen } from '@testing-library/react';
 import { StrictMode } from 'react';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { initTranslations } from './i18n/translations';
@@ -66,6 +66,21 @@ describe('SetupApp', { timeout: 20_000 }, () => {
     expect(host.current!.bridge.ready).toHaveBeenCalledOnce();
     while (!started() && frames++ < 60) await advance(16);
     expect(started()).toBe(true);
+  });
+
+  it('keeps the form and the caption out of reach under the intro; a skip in its first frame still lands the focus on the form', async () => {
+    render(<SetupApp info={freshInfo} />);
+    const setup = document.querySelector('.setup')!;
+    expect(setup).toHaveAttribute('inert');
+    fireEvent.keyDown(window, { key: 'Escape', code: 'Escape' });
+    for (let frames = 0; document.querySelector('.intro') !== null && frames < 120; frames += 1) {
+      expect(setup).toHaveAttribute('inert');
+      await advance(16);
+    }
+    await advance(100);
+    expect(document.querySelector('.intro')).toBeNull();
+    expect(setup).not.toHaveAttribute('inert');
+    expect(document.activeElement).toBe(screen.getByRole('heading', { level: 1, name: 'NyxolLauncher' }));
   });
 
   it.each([

@@ -47,11 +47,6 @@ class Listener:
         return any(event["type"].endswith("focused") and event["role"] == role
                    and event["name"] == name for event in list(self.events))
 
-    def said(self, test):
-        """Texts put into a live region (or announced) for which `test` holds."""
-        return [event["text"] for event in list(self.events)
-                if (event["live"] or event["type"] == "object:announcement") and test(event["text"])]
-
     def summary(self):
         return json.dumps(self.events[-12:], ensure_ascii=False)
 

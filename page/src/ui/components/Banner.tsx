@@ -21,7 +21,8 @@ export interface BannerProps extends Omit<ComponentPropsWithoutRef<'div'>, 'titl
   actions?: ReactNode;
   /**
    * A live region by default (an alert when urgent). False where the page says the banner's words
-   * itself: a live banner is heard again each time its text changes, a language switch too.
+   * itself: a live banner is heard again each time its text changes, a language switch too. A
+   * quiet banner is a note, still found as one by a screen reader.
    */
   live?: boolean;
 }
@@ -31,7 +32,7 @@ export function Banner({ level = 'info', title, message, icon, actions, live = t
   return (
     <div
       {...rest}
-      role={live ? (urgent ? 'alert' : 'status') : undefined}
+      role={live ? (urgent ? 'alert' : 'status') : 'note'}
       className={joinClasses('qo-banner', level !== 'info' && `qo-banner--${level}`, className)}
     >
       {icon ?? bannerIcons[level]}

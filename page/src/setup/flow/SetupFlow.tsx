@@ -199,7 +199,7 @@ export function SetupFlow({ info, onInstallingChange, onCoveredChange, holdScree
       {/* The overlay covers the whole window: mounted on the body, no panel's backdrop filter or
           transform can turn it into a box the size of the card. */}
       {state.screen === 'intro'
-        ? createPortal(<SetupIntro version={info.version} onDone={() => dispatch({ type: 'introDone' })} />, document.body)
+        ? createPortal(<SetupIntro version={info.version} onDone={() => dispatch({ type: 'introDone' })} onLeave={() => onIntroChange?.(false)} />, document.body)
         : null}
     </>
   );

@@ -24,6 +24,8 @@ export interface SetupIntroProps {
   version: string;
   /** Called once, when the overlay has faded out. */
   onDone: () => void;
+  /** Called as the overlay starts to fade (skipped or ended): what it covers takes presses from then on. */
+  onLeave?: () => void;
 }
 
 const PRODUCT_LETTERS = [...'NyxolLauncher'];
@@ -62,7 +64,7 @@ function starStyle(star: Star): StyleWithProperties {
  * to be painted and for the host to answer before anything moves, then plays in step with the
  * `intro` cue; Space, Escape, Enter or a press skips it.
  */
-export function SetupIntro({ version, onDone }: SetupIntroProps) {
+export function SetupIntro({ version, onDone, onLeave }: SetupIntroProps) {
   const { t } = useTranslation();
   const sound = useSoundEngine();
   const { wait: waitForStart, layers } = useContext(IntroStartContext);
@@ -71,6 +73,11 @@ export function SetupIntro({ version, onDone }: SetupIntroProps) {
   const cue = useRef<CueHandle>(INERT_CUE);
   const skipped = useRef(false);
   const onDoneMirror = useRef(onDone);
+  const onLeaveMirror = useRef(onLeave);
+  onLeaveMirror.current = onLeave;
+  useEffect(() => {
+    if (phase !== 'play') onLeaveMirror.current?.();
+  }, [phase]);
   const done = useRef(false);
   const fields = useMemo(
     () => ({ motes: generateMotes(), sparks: generateSparks(), stars: generateStars() }),

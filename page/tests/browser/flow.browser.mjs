@@ -54,7 +54,7 @@ export default ({ describe, it }) => {
       assert.equal(await page.getByRole('radio', { name: 'English' }).getAttribute('aria-checked'), 'true');
       await page.evaluate(() => (location.hash = ''));
       await page.getByRole('button', { name: 'Install', exact: true }).click();
-      await page.getByText('Installed').waitFor({ timeout: 10_000 });
+      await page.getByText('Installed', { exact: true }).waitFor({ timeout: 10_000 });
       assert.deepEqual(violations, []);
     });
   });

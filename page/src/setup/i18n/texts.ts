@@ -36,7 +36,7 @@ const uz = {
       written: "O‘rnatuvchini vaqtinchalik papkaga yozib bo‘lmadi.",
       started: "O‘rnatuvchi yozildi, lekin ishga tushmadi — uni antivirus ushlab turgan bo‘lishi mumkin.",
       damaged: "Bu dastur ichidagi o‘rnatuvchi shikastlangan, hech narsa ishga tushmadi. O‘rnatish dasturini qayta yuklab oling.",
-      missing: "O‘rnatuvchi muvaffaqiyat haqida xabar berdi, lekin launcher papkada yo‘q.",
+      missing: "O‘rnatuvchi tugadi, lekin launcher papkada yo‘q.",
       folder: "O‘rnatish papkasi rad etildi — hech narsa ishga tushmadi.",
       waited: "Boshqa o‘rnatish 15 daqiqa kutilgandan keyin ham davom etardi.",
       other: "O‘rnatuvchi {{code}} kodi bilan to‘xtadi.",

@@ -75,9 +75,6 @@ export function SetupIntro({ version, onDone, onLeave }: SetupIntroProps) {
   const onDoneMirror = useRef(onDone);
   const onLeaveMirror = useRef(onLeave);
   onLeaveMirror.current = onLeave;
-  useEffect(() => {
-    if (phase !== 'play') onLeaveMirror.current?.();
-  }, [phase]);
   const done = useRef(false);
   const fields = useMemo(
     () => ({ motes: generateMotes(), sparks: generateSparks(), stars: generateStars() }),
@@ -91,6 +88,8 @@ export function SetupIntro({ version, onDone, onLeave }: SetupIntroProps) {
   const skip = useCallback(() => {
     skipped.current = true;
     setPhase((current) => (current === 'play' ? 'skip' : current));
+    // Told in the same event as the fade starts, so that the cover lifts in the same commit.
+    onLeaveMirror.current?.();
     cue.current.stop(SKIP_SOUND_FADE_MS);
   }, []);
 
@@ -114,7 +113,10 @@ export function SetupIntro({ version, onDone, onLeave }: SetupIntroProps) {
           if (!mounted) return;
           const startedAt = performance.now();
           setStarted(true);
-          exitTimer = setTimeout(() => setPhase('exit'), INTRO_TIMING.exit);
+          exitTimer = setTimeout(() => {
+            setPhase('exit');
+            onLeaveMirror.current?.();
+          }, INTRO_TIMING.exit);
           void unlocked.then((running) => {
             const elapsed = performance.now() - startedAt;
             // After a skip the overlay is already fading: a cue starting now would outlive it.

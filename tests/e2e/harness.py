@@ -219,9 +219,10 @@ class Screen:
                 for node in self.nodes("radio button")}
 
     def banners(self):
-        """The texts of the banners: alerts (errors, warnings) and status notes."""
+        """The texts of the banners: alerts (errors, warnings), status notes, and the quiet notes
+        whose words the page's voice says."""
         return [spoken_text(node) for node in self.nodes()
-                if node["role"] in ("notification", "alert", "status bar")]
+                if node["role"] in ("notification", "alert", "status bar", "comment")]
 
     def progress_bars(self):
         return [node for node in self.nodes("progress bar")]

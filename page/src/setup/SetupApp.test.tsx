@@ -1,4 +1,4 @@
-import { act, render, screen } from '@testing-library/react';
+import { act, fireEvent, render, screen } from '@testing-library/react';
 import { StrictMode } from 'react';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { initTranslations } from './i18n/translations';
@@ -68,6 +68,18 @@ describe('SetupApp', { timeout: 20_000 }, () => {
     expect(started()).toBe(true);
   });
 
+  it('keeps the form and the caption out of reach under the intro until it fades; a skip in its first frame still lands the focus on the form', async () => {
+    render(<SetupApp info={freshInfo} />);
+    const setup = document.querySelector('.setup')!;
+    expect(setup).toHaveAttribute('inert');
+    fireEvent.keyDown(window, { key: 'Escape', code: 'Escape' });
+    for (let frames = 0; document.querySelector('.intro') !== null && frames < 120; frames += 1) await advance(16);
+    await advance(100);
+    expect(document.querySelector('.intro')).toBeNull();
+    expect(setup).not.toHaveAttribute('inert');
+    expect(document.activeElement).toBe(screen.getByRole('heading', { level: 1, name: 'NyxolLauncher' }));
+  });
+
   it.each([
     ['the system asks for reduced motion', freshInfo, true],
     ['an earlier installation is there', { ...freshInfo, existing: { version: '0.2.0', dir: 'C:\\x' } }, false],
@@ -88,11 +100,11 @@ describe('SetupApp', { timeout: 20_000 }, () => {
   it('holds the caption close control back exactly while a run is on screen', async () => {
     render(<SetupApp info={{ ...freshInfo, existing: { version: '0.2.0', dir: 'C:\\x' } }} />);
     const close = screen.getByRole('button', { name: 'Close' });
-    expect(close).toBeEnabled();
+    expect(close).not.toHaveAttribute('aria-disabled');
     await act(async () => screen.getByRole('button', { name: 'Update' }).click());
-    expect(close).toBeDisabled();
+    expect(close).toHaveAttribute('aria-disabled', 'true');
     await host.current!.finish({ ok: false, code: 3 });
-    expect(close).toBeEnabled();
+    expect(close).not.toHaveAttribute('aria-disabled');
   });
 
   it('shows the update card alone in update mode', () => {

@@ -30,6 +30,10 @@ export function SetupApp({ info }: SetupAppProps) {
   const [skyCovered, setSkyCovered] = useState(false);
   const onInstallingChange = useCallback((value: boolean) => setInstalling(value), []);
   const onCoveredChange = useCallback((value: boolean) => setSkyCovered(value), []);
+  // While the intro covers the window, the form and the caption beneath it are out of reach of Tab
+  // and of a screen reader's browse mode.
+  const [introShowing, setIntroShowing] = useState(false);
+  const onIntroChange = useCallback((value: boolean) => setIntroShowing(value), []);
   useTabCycle();
   useLayoutEffect(() => markStart('committed'), []);
 
@@ -78,7 +82,7 @@ export function SetupApp({ info }: SetupAppProps) {
         {info.mode === 'update' ? (
           later ? <later.UpdateView info={info} /> : null
         ) : (
-          <div className="setup">
+          <div className="setup" inert={introShowing}>
             {/* The caption comes after the content in the document, so the keyboard reaches the
                 screen first; the grid still draws it on top. */}
             <main className="setup__body">
@@ -87,6 +91,7 @@ export function SetupApp({ info }: SetupAppProps) {
                   info={info}
                   onInstallingChange={onInstallingChange}
                   onCoveredChange={onCoveredChange}
+                  onIntroChange={onIntroChange}
                   holdScreen={!later}
                 />
               </IntroStartContext.Provider>

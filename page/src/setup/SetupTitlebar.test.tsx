@@ -3,6 +3,7 @@ import userEvent from '@testing-library/user-event';
 import { beforeAll, describe, expect, it, vi } from 'vitest';
 import { setupBridge } from './bridge/setupBridge';
 import { initTranslations } from './i18n/translations';
+import { voiceRegion } from './status/pageVoice';
 import { SetupTitlebar } from './SetupTitlebar';
 
 beforeAll(() => initTranslations('uz'));
@@ -21,17 +22,20 @@ describe('SetupTitlebar', () => {
   });
 
   it.each([
-    [true, ['minimize', 'close']],
-    [false, ['minimize']],
-  ])('closable %s: clicks send %o', async (closable, sent) => {
+    [true, ['minimize', 'close'], ''],
+    [false, ['minimize'], 'Oynani o‘rnatish tugagach yopish mumkin.'],
+  ])('closable %s: clicks send %o; a held-back close stays focusable and says why', async (closable, sent, reason) => {
     const window = vi.spyOn(setupBridge, 'window').mockResolvedValue(null);
+    voiceRegion().textContent = '';
     render(<SetupTitlebar closable={closable} />);
     const close = screen.getByRole('button', { name: 'Yopish' });
     expect(close).toHaveAttribute('data-close');
-    expect((close as HTMLButtonElement).disabled).toBe(!closable);
+    expect(close).toBeEnabled();
+    expect(close).toHaveAccessibleDescription(reason);
     await userEvent.click(screen.getByRole('button', { name: 'Yig‘ish' }));
     await userEvent.click(close);
     expect(window.mock.calls.map(([action]) => action)).toEqual(sent);
+    expect(voiceRegion().textContent).toBe(reason);
     window.mockRestore();
   });
 });

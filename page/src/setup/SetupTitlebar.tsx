@@ -1,7 +1,9 @@
+import { useId } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Logo } from '../ui/components/Logo';
 import { setupBridge } from './bridge/setupBridge';
 import { captionGlyphs } from './captionGlyphs';
+import { voice } from './status/pageVoice';
 import './SetupTitlebar.css';
 
 // The caption asks and forgets: a refused window request changes nothing on the page.
@@ -20,6 +22,7 @@ export interface SetupTitlebarProps {
  */
 export function SetupTitlebar({ closable }: SetupTitlebarProps) {
   const { t } = useTranslation();
+  const reason = useId();
 
   return (
     <header className="titlebar setup__titlebar" data-drag-region="">
@@ -35,15 +38,23 @@ export function SetupTitlebar({ closable }: SetupTitlebarProps) {
         >
           {captionGlyphs.minimize}
         </button>
+        {/* Held back during a run, never disabled: a disabled button cannot take the focus, and a
+            screen reader user would never learn why it does nothing. A press says why. */}
         <button
           type="button"
           data-close=""
           aria-label={t('window.close')}
-          disabled={!closable}
-          onClick={() => requestWindow('close')}
+          aria-disabled={closable ? undefined : true}
+          aria-describedby={closable ? undefined : reason}
+          onClick={() => (closable ? requestWindow('close') : voice().say(t('setup.closeLater')))}
         >
           {captionGlyphs.close}
         </button>
+        {closable ? null : (
+          <span id={reason} hidden>
+            {t('setup.closeLater')}
+          </span>
+        )}
       </div>
     </header>
   );

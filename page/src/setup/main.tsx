@@ -8,9 +8,12 @@ import { initTranslations } from './i18n/translations';
 import { loadLaterParts } from './loadLaterParts';
 import { SetupApp } from './SetupApp';
 import { markStart } from './startMarks';
+import { voiceRegion } from './status/pageVoice';
 
 markStart('script');
 watchGlobalFailures();
+// The page's one live region is there before anything is said into it.
+voiceRegion();
 
 // A failure before mounting shows the failure card: the window never stays blank.
 async function start() {

@@ -8,7 +8,8 @@
 // listener can follow.
 import assert from 'node:assert/strict';
 import { emit, fakeHostInit, hostFacts, settle } from './flowHelpers.mjs';
-import { finish, older, screens, windows } from './screenTable.mjs';
+import { clippingProblems } from './layoutChecks.mjs';
+import { screens } from './screenTable.mjs';
 
 // The sky follows the local clock; at noon it is at its brightest behind the cards.
 const noon = new Date('2026-06-21T12:00:00');
@@ -380,127 +381,7 @@ async function contrastProblems(page) {
   );
 }
 
-/** Whatever can be read or pressed lies in the window, or is brought there by scrolling, and nothing scrolls sideways. */
-const clippingProblems = () => {
-  const problems = [];
-  for (const scroller of document.querySelectorAll('.setup__body, .setup-update')) {
-    if (scroller.scrollWidth > scroller.clientWidth + 1) problems.push(`${scroller.className}: scrolls sideways`);
-  }
-  const clippers = (element) => {
-    const found = [];
-    for (let node = element.parentElement; node; node = node.parentElement) {
-      const style = getComputedStyle(node);
-      if (style.overflowX !== 'visible' || style.overflowY !== 'visible') found.push(node);
-    }
-    return found;
-  };
-  const readable = 'h1, h2, p, label, button, [role="radio"], [role="progressbar"], .qo-banner, span';
-  for (const element of document.querySelectorAll(readable)) {
-    if (element.closest('.sr-only, .qo-bg, [aria-hidden="true"] svg') || element.getClientRects().length === 0) continue;
-    if (element.matches('span') && ![...element.childNodes].some((node) => node.nodeType === 3 && node.textContent.trim())) continue;
-    element.scrollIntoView({ block: 'nearest', inline: 'nearest' });
-    const box = element.getBoundingClientRect();
-    if (box.width === 0 || box.height === 0) continue;
-    const what = `${element.tagName.toLowerCase()} "${element.textContent.trim().slice(0, 30)}"`;
-    const within = (outer) =>
-      box.left >= outer.left - 1 && box.top >= outer.top - 1 && box.right <= outer.right + 1 && box.bottom <= outer.bottom + 1;
-    if (!within({ left: 0, top: 0, right: innerWidth, bottom: innerHeight }) && box.height < innerHeight) {
-      problems.push(`${what}: out of the window`);
-      continue;
-    }
-    // A text taller than a scrolling box is read by scrolling through it: only its width must fit.
-    const cut = clippers(element).find((clipper) => {
-      const outer = clipper.getBoundingClientRect();
-      const scrolls = /auto|scroll/.test(getComputedStyle(clipper).overflowY);
-      if (scrolls && box.height > clipper.clientHeight) return box.left < outer.left - 1 || box.right > outer.right + 1;
-      return !within(outer);
-    });
-    if (cut) problems.push(`${what}: cut off by .${[...cut.classList].join('.') || cut.tagName}`);
-  }
-  return problems;
-};
-
-/** The progress card's or the update card's status region: each text it held, with the page's time. */
-async function listen(page) {
-  await page.locator('p.sr-only[role="status"]').waitFor({ state: 'attached' });
-  await page.evaluate(() => {
-    const region = document.querySelector('p.sr-only[role="status"]');
-    // What it already said came at a moment unknown here: its time is left out of the pace.
-    globalThis.__heard = [{ at: null, text: region.textContent }];
-    new MutationObserver(() => globalThis.__heard.push({ at: Date.now(), text: region.textContent })).observe(region, {
-      childList: true,
-      characterData: true,
-      subtree: true,
-    });
-  });
-}
-
-/** A run as the host reports it: about seven progress events a second, as the setup sends them. */
-async function playRun(page) {
-  const every = 143;
-  const events = [
-    ...Array.from({ length: 4 }, () => ({ phase: 'preparing', progress: null })),
-    ...Array.from({ length: 70 }, (_, i) => ({ phase: 'copying', progress: i / 70 })),
-    ...Array.from({ length: 8 }, () => ({ phase: 'finishing', progress: null })),
-  ];
-  for (const event of events) {
-    await emit(page, 'setup://progress', event);
-    await page.clock.runFor(every);
-  }
-  // The page takes in the last event on its own time, not the held clock's: once it shows it, the
-  // clock runs on in steps until what waited out its gap has been said.
-  await page.locator(':is(p, span):not(.sr-only)', { hasText: /^Finishing…$/ }).first().waitFor();
-  for (let step = 0; step < 12; step += 1) {
-    await page.clock.runFor(500);
-    if (await page.evaluate(() => globalThis.__heard.some((entry) => entry.text === 'Finishing…'))) break;
-  }
-}
-
 export default ({ describe, it }) => {
-  describe('a run, heard', () => {
-    const runs = [
-      ['the progress card', screens.installing, (page) => page.locator('.setup__card .qo-btn--primary').click(), 'Updating NyxolLauncher'],
-      ['the update card', screens['update-running'], async () => {}, null],
-    ];
-    for (const [name, screen, start, heading] of runs) {
-      it(`${name}: its phases and a coarse percentage, at most one announcement in three seconds, then the outcome`, async ({ open }) => {
-        const facts = hostFacts({ ...screen.facts, language: 'en' });
-        const { page } = await open('/setup.html', {
-          hash: facts.mode === 'update' ? '#/update' : '',
-          viewport: screen.window,
-          init: fakeHostInit,
-          initArg: facts,
-          before: (page) => page.clock.install({ time: noon }),
-        });
-        await page.locator('.setup, .setup-update').first().waitFor();
-        await start(page);
-        if (heading) await page.getByRole('heading', { name: heading }).waitFor();
-        await listen(page);
-        await playRun(page);
-        const heard = (await page.evaluate(() => globalThis.__heard)).filter(
-          (entry, i, all) => entry.text !== '' && entry.text !== all[i - 1]?.text,
-        );
-        const texts = heard.map((entry) => entry.text);
-        // The copying phase, said with a coarse percentage (a phase that came during a pause is said
-        // when the pause ends, with the percentage of then).
-        assert.ok(texts.some((text) => /^Copying files… (25|50|75)%$/.test(text)), JSON.stringify(texts));
-        assert.ok(texts.includes('Finishing…'), JSON.stringify(texts));
-        for (let i = 1; i < heard.length; i += 1) {
-          if (heard[i - 1].at === null) continue;
-          assert.ok(heard[i].at - heard[i - 1].at >= 3000, `"${heard[i].text}" ${heard[i].at - heard[i - 1].at} ms after "${heard[i - 1].text}"`);
-        }
-        await finish(page, true);
-        await page.clock.runFor(500);
-        if (heading) {
-          // The outcome is the new screen's heading, which takes the focus.
-          assert.equal(await page.evaluate(() => document.activeElement?.textContent), 'NyxolLauncher updated to 0.5.0');
-        } else {
-          assert.equal(await page.locator('p.sr-only[role="status"]').textContent(), 'Done. The launcher is opening again…');
-        }
-      });
-    }
-  });
-
   describe('every hour of the sky', () => {
     for (const glass of glasses) {
       for (const name of overTheSky) {

@@ -18,7 +18,7 @@ export default ({ describe, it }) => {
       await page.keyboard.press('Space');
       await tour(page).waitFor({ state: 'detached' });
       await page.getByRole('progressbar', { name: 'NyxolLauncher o‘rnatilmoqda' }).waitFor();
-      await page.getByText('NyxolLauncher o‘rnatildi').waitFor({ timeout: 10_000 });
+      await page.getByRole('heading', { name: 'NyxolLauncher o‘rnatildi' }).waitFor({ timeout: 10_000 });
       await page.getByText('Ishga tushirilmoqda…').waitFor();
       assert.deepEqual(violations, []);
     });
@@ -47,14 +47,14 @@ export default ({ describe, it }) => {
       await skipIntro(page);
       await page.getByRole('radio', { name: 'English' }).click();
       await page.getByRole('button', { name: 'Install', exact: true }).click();
-      await page.getByText('The installer stopped with code 2.', { exact: false }).waitFor({ timeout: 10_000 });
+      await page.getByText('The installer stopped with code 2. Try again, or open the classic installer.').waitFor({ timeout: 10_000 });
       assert.equal(await tour(page).count(), 0);
       await page.getByRole('button', { name: 'Try again' }).click();
       await page.getByRole('button', { name: 'Install', exact: true }).waitFor();
       assert.equal(await page.getByRole('radio', { name: 'English' }).getAttribute('aria-checked'), 'true');
       await page.evaluate(() => (location.hash = ''));
       await page.getByRole('button', { name: 'Install', exact: true }).click();
-      await page.getByText('Installed').waitFor({ timeout: 10_000 });
+      await page.getByText('Installed', { exact: true }).waitFor({ timeout: 10_000 });
       assert.deepEqual(violations, []);
     });
   });

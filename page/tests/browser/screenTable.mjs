@@ -28,6 +28,14 @@ const runShownAt = (event) => async (page) => {
   await page.getByText('42%').waitFor();
 };
 
+/** A fresh run started from the form, beside the tour at this event. */
+const tourShownAt = (event) => async (page) => {
+  await skipIntro(page);
+  await primary(page);
+  await progress(page, event);
+  await page.locator('.tour__picture[data-active]').waitFor();
+};
+
 /** The fresh run reaches done with the tour closed; the launch choice is set on the form first. */
 async function doneFresh(page, launchAfter) {
   await skipIntro(page);
@@ -52,16 +60,13 @@ export const screens = {
   'welcome-low-space': { facts: { freeMb: 39 }, window: windows.fresh, reach: skipIntro },
   'welcome-running': { facts: { ...older, launcherRunning: true }, window: windows.earlier },
   'welcome-no-payload': { facts: { hasPayload: false }, window: windows.fresh, reach: skipIntro },
-  'installing-tour': {
+  'installing-tour': { facts: {}, window: windows.fresh, heading: 'A tour of the launcher', reach: tourShownAt(copying) },
+  // The one line the user must act on, beside the tour: whole, in every language.
+  'installing-tour-asking': {
     facts: {},
     window: windows.fresh,
     heading: 'A tour of the launcher',
-    reach: async (page) => {
-      await skipIntro(page);
-      await primary(page);
-      await progress(page);
-      await page.locator('.tour__picture[data-active]').waitFor();
-    },
+    reach: tourShownAt({ phase: 'asking', progress: 0.42 }),
   },
   installing: {
     facts: older,

@@ -205,7 +205,7 @@ export default ({ describe, it }) => {
             const box = document.querySelector(selector).getBoundingClientRect();
             return box.top >= card.top && box.bottom <= card.bottom;
           }, selector);
-        assert.match(await hint.textContent(), /-4/);
+        assert.match(await hint.textContent(), /the launcher is not in the folder|лаунчера в папке нет|launcher papkada yo‘q/);
         assert.ok(await inside('.setup-update__hint'), 'the hint is cut off');
         await page.getByRole('button').scrollIntoViewIfNeeded();
         assert.ok(await inside('.setup-update button'), 'Close cannot be reached');

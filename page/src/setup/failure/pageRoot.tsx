@@ -18,6 +18,7 @@ const mountPoint = () => {
   return mount;
 };
 
+/** The host's language at the start, then the one the user chose: the failure card follows it. */
 export function setPageLanguage(value: string): void {
   language = value;
 }

@@ -9,9 +9,10 @@ import { Glass } from '../../ui/components/Glass';
 import { Logo } from '../../ui/components/Logo';
 import { percentLabel } from '../../ui/lib/percent';
 import type { ProgressEvent } from '../bridge/records';
-import { RunStatus } from '../status/RunStatus';
+import { runCodeKey } from '../i18n/runCodes';
 import { ReplayLink } from './ReplayLink';
 import { ScreenHeading } from './ScreenHeading';
+import type { FallbackState } from './WelcomeForm';
 
 const centred = 'setup__card setup__card--center';
 
@@ -25,7 +26,7 @@ export interface InstallingCardProps {
 
 /**
  * The run without the tour. The phase and the percentage beside the bar are plain text, which
- * changes on every progress event; what a screen reader hears of the run is its paced status.
+ * changes on every progress event; what a screen reader hears of the run is the page's voice.
  */
 export function InstallingCard({ existing, dir, progress, onReplay }: InstallingCardProps) {
   const { t } = useTranslation();
@@ -37,7 +38,6 @@ export function InstallingCard({ existing, dir, progress, onReplay }: Installing
         <ScreenHeading className="text-xl font-semibold">{title}</ScreenHeading>
         <p className="text-sm text-ink-2">{t(`setup.progress.${progress?.phase ?? 'preparing'}`)}</p>
       </div>
-      <RunStatus progress={progress} />
       <div className="flex flex-col gap-2 w-full max-w-md">
         <ProgressBar value={progress?.progress ?? null} label={t('setup.progress.title')} />
         <div className="flex items-center justify-between gap-3 text-xs text-ink-3">
@@ -92,7 +92,7 @@ export function DoneCard({ existing, version, launchAfter, error, onClose, onLau
           </Button>
         </div>
       )}
-      {error !== null ? <Banner level="critical" title={t('setup.failed.launch')} message={error} /> : null}
+      {error !== null ? <Banner live={false} level="critical" title={t('setup.failed.launch')} message={error} /> : null}
       {!launchAfter && onReplay ? <ReplayLink onOpen={onReplay} /> : null}
     </Glass>
   );
@@ -100,11 +100,12 @@ export function DoneCard({ existing, version, launchAfter, error, onClose, onLau
 
 export interface FailedCardProps {
   code: number;
+  fallback: FallbackState;
   onFallback(): void;
   onRetry(): void;
 }
 
-export function FailedCard({ code, onFallback, onRetry }: FailedCardProps) {
+export function FailedCard({ code, fallback, onFallback, onRetry }: FailedCardProps) {
   const { t } = useTranslation();
   const message = useId();
   return (
@@ -114,14 +115,16 @@ export function FailedCard({ code, onFallback, onRetry }: FailedCardProps) {
           {t('setup.failed.title')}
         </ScreenHeading>
         <p id={message} className="text-sm text-ink-2">
-          {t('setup.failed.message', { code })}
+          {t('setup.failed.message', { reason: t(runCodeKey(code), { code }) })}
         </p>
       </div>
+      {fallback.error !== null ? <Banner live={false} level="critical" title={t('setup.fallback')} message={fallback.error} /> : null}
       <div className="flex items-center gap-3">
-        <Button variant="ghost" onClick={onFallback}>
-          {t('setup.fallback')}
+        {/* Waiting keeps the focus on the button (a disabled one would drop it): a press meanwhile does nothing. */}
+        <Button variant="ghost" icon={fallback.pending ? <Spinner /> : undefined} aria-disabled={fallback.pending || undefined} onClick={onFallback}>
+          {t(fallback.pending ? 'setup.fallbackPending' : 'setup.fallback')}
         </Button>
-        <Button variant="primary" icon={<RotateCcw aria-hidden="true" />} onClick={onRetry}>
+        <Button variant="primary" icon={<RotateCcw aria-hidden="true" />} disabled={fallback.pending} onClick={onRetry}>
           {t('setup.failed.retry')}
         </Button>
       </div>

@@ -4,6 +4,7 @@ import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vite
 import { TooltipProvider } from '../../ui/components/Tooltip';
 import type { SetupInfo } from '../bridge/records';
 import { initTranslations, switchLanguage } from '../i18n/translations';
+import { heard } from '../status/pageVoice';
 import { SetupFlow } from './SetupFlow';
 import { fakeHost, freshInfo, type FakeHost } from './testing/fakeBridge';
 
@@ -61,6 +62,8 @@ const click = async (name: string | RegExp) => {
   fireEvent.click(button(name));
   await settle();
 };
+/** The form's or the card's one critical banner, or null. */
+const banner = () => document.querySelector('.qo-banner--critical');
 const checkbox = (name: string) => within(screen.getByText(name).closest('label')!).getByRole('checkbox');
 
 describe('the form', () => {
@@ -94,7 +97,10 @@ describe('the form', () => {
     renderFlow();
     fireEvent.click(checkbox('Desktop shortcut'));
     fireEvent.click(checkbox('Start it when done'));
-    fireEvent.click(screen.getByRole('radio', { name: 'Русский' }));
+    const russian = screen.getByRole('radio', { name: 'Русский' });
+    // Each language's name is marked with its language, so a screen reader says it in that voice.
+    expect(russian.querySelector('[lang="ru"]')).toHaveTextContent('Русский');
+    fireEvent.click(russian);
     await settle();
     fireEvent.click(button('Установить'));
     await settle();
@@ -132,10 +138,10 @@ describe('the form', () => {
     host.bridge.pickDir.mockResolvedValueOnce('').mockResolvedValueOnce(null);
     await click('Change install folder');
     await click('Change install folder');
-    expect(screen.queryByRole('alert')).toBeNull();
+    expect(banner()).toBeNull();
     host.bridge.pickDir.mockRejectedValueOnce('drive_root');
     await click('Change install folder');
-    expect(screen.getByRole('alert')).toHaveTextContent('Choose a folder on the drive, not the drive itself.');
+    expect(banner()).toHaveTextContent('Choose a folder on the drive, not the drive itself.');
     expect(screen.getByTitle(freshInfo.defaultDir)).toBeInTheDocument();
     expect(host.bridge.freeSpace).not.toHaveBeenCalled();
   });
@@ -156,7 +162,7 @@ describe('the form', () => {
       await host.finish({ ok: false, code: 2 });
       await click('Try again');
       expect(screen.getByTitle(freshInfo.defaultDir)).toBeInTheDocument();
-      expect(screen.queryByRole('alert')).toBeNull();
+      expect(banner()).toBeNull();
     }
     expect(host.bridge.freeSpace).not.toHaveBeenCalled();
   });
@@ -178,11 +184,14 @@ describe('a refused install', () => {
     await click('Install');
     expect(onInstallingChange).toHaveBeenLastCalledWith(false);
     expect(onInstallingChange).toHaveBeenCalledWith(true);
-    expect(screen.getByRole('alert')).toHaveTextContent(`The install failed — ${text}`);
+    expect(banner()).toHaveTextContent(`The install failed — ${text}`);
+    expect(heard()).toBe(`The install failed. ${text}`);
     fireEvent.click(screen.getByRole('radio', { name: 'O‘zbekcha' }));
     await settle();
-    expect(screen.getByRole('alert')).not.toHaveTextContent('The install failed');
-    expect(screen.getByRole('alert')).toHaveTextContent(text);
+    expect(banner()).not.toHaveTextContent('The install failed');
+    expect(banner()).toHaveTextContent(text);
+    // Heard once: the switch says nothing again.
+    expect(heard()).toBe(`The install failed. ${text}`);
   });
 });
 
@@ -246,7 +255,7 @@ describe('the run', () => {
     expect(screen.queryByText('Starting…')).toBeNull();
     expect(document.querySelector('.qo-spinner')).toBeNull();
     expect(button('Start')).toBeEnabled();
-    expect(screen.getByRole('alert')).toHaveTextContent('The launcher did not open — Open it from the Start menu');
+    expect(banner()).toHaveTextContent('The launcher did not open — Open it from the Start menu');
     await settle(5000);
     expect(host.bridge.launch).toHaveBeenCalledOnce();
     expect(host.bridge.window).not.toHaveBeenCalled();
@@ -282,7 +291,7 @@ describe('the run', () => {
     expect(screen.getByText('NyxolLauncher updated to 0.5.0')).toBeInTheDocument();
     expect(screen.queryByText('Starting…')).toBeNull();
     expect(document.querySelector('.qo-spinner')).toBeNull();
-    expect(screen.getByRole('alert')).toHaveTextContent('The launcher did not open');
+    expect(banner()).toHaveTextContent('The launcher did not open');
     expect(host.bridge.window).not.toHaveBeenCalled();
     host.bridge.launch.mockResolvedValue(null);
     await click('Start');
@@ -323,15 +332,132 @@ describe('the run', () => {
     renderFlow();
     await click('Install');
     await host.finish({ ok: false, code: 1 });
-    await click('Classic installer');
-    expect(host.bridge.fallback).toHaveBeenCalledOnce();
     await click('Try again');
     expect(button('Install')).toBeEnabled();
+  });
+
+  it.each([
+    [-1, 'The installer could not be written to the temporary folder.'],
+    [-3, 'The installer inside this setup is damaged; nothing was started. Download the setup again.'],
+    [-4, 'The installer reported success, but the launcher is not in the folder.'],
+    [2, 'The installer stopped with code 2.'],
+  ])('a run that ends with %i says why in a sentence of its own, on the card and to a screen reader', async (code, reason) => {
+    renderFlow({ existing: { version: '0.2.0', dir: 'C:\\x' } });
+    await click('Update');
+    await host.finish({ ok: false, code });
+    expect(screen.getByText(`${reason} Try again, or open the classic installer.`)).toBeInTheDocument();
+    expect(heard()).toBe(`The install failed. ${reason}`);
   });
 
   it('keeps one listening per channel under strict mode', () => {
     renderFlow();
     expect(host.listeners()).toEqual({ progress: 1, finished: 1 });
+  });
+});
+
+describe('the classic installer', () => {
+  const held = () => {
+    let answer: (refusal?: unknown) => void = () => {};
+    host.bridge.fallback.mockReturnValue(
+      new Promise((resolve, reject) => (answer = (refusal) => (refusal === undefined ? resolve(null) : reject(refusal)))),
+    );
+    return (refusal?: unknown) => act(async () => answer(refusal));
+  };
+
+  it.each([
+    ['busy', 'The classic installer can open once the install has ended.'],
+    ['Access is denied.', 'The classic installer could not be written or started. Try again in a moment, or download the setup again.'],
+    ['The process cannot access the file because it is being used by another process.', 'The classic installer could not be written or started. Try again in a moment, or download the setup again.'],
+  ])('refused with %j: waits while the host writes it, then says why in the page words', async (refusal, words) => {
+    const answer = held();
+    renderFlow();
+    await click('Classic installer');
+    const link = button('Opening the classic installer…');
+    expect(link).toHaveAttribute('aria-disabled', 'true');
+    // Install meanwhile neither starts a run nor flashes the tour.
+    expect(button('Install')).toBeDisabled();
+    fireEvent.click(link);
+    expect(host.bridge.fallback).toHaveBeenCalledOnce();
+    await answer(refusal);
+    expect(banner()).toHaveTextContent(`Classic installer — ${words}`);
+    expect(heard()).toBe(words);
+    expect(button('Install')).toBeEnabled();
+    expect(screen.queryByRole('region', { name: 'A tour of the launcher' })).toBeNull();
+    expect(host.bridge.install).not.toHaveBeenCalled();
+  });
+
+  it('once the host has it, the form keeps waiting: the window is going away', async () => {
+    const answer = held();
+    renderFlow();
+    await click('Classic installer');
+    await answer();
+    expect(button('Opening the classic installer…')).toHaveAttribute('aria-disabled', 'true');
+    expect(button('Install')).toBeDisabled();
+  });
+
+  it('from the failed card: pending on its own button, the refusal in words, Try again still there', async () => {
+    const answer = held();
+    renderFlow({ existing: { version: '0.2.0', dir: 'C:\\x' } });
+    await click('Update');
+    await host.finish({ ok: false, code: 2 });
+    await click('Classic installer');
+    expect(button('Opening the classic installer…')).toHaveAttribute('aria-disabled', 'true');
+    await answer('Access is denied.');
+    expect(banner()).toHaveTextContent('could not be written or started');
+    expect(banner()).not.toHaveTextContent('Access is denied');
+    await click('Try again');
+    expect(button('Update')).toBeEnabled();
+  });
+});
+
+describe('presses that come twice', () => {
+  it('a second Start waits for the first launch: the window closes only once it has answered, and stays when it fails', async () => {
+    let answer: (ok: boolean) => void = () => {};
+    host.bridge.launch.mockReturnValue(new Promise((resolve, reject) => (answer = (ok) => (ok ? resolve(null) : reject('not installed')))));
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    renderFlow({ existing: { version: '0.2.0', dir: 'C:\\x' } });
+    fireEvent.click(checkbox('Start it when done'));
+    await click('Update');
+    await host.finish({ ok: true, code: 0 });
+    await click('Start');
+    await click('Start');
+    expect(host.bridge.launch).toHaveBeenCalledOnce();
+    expect(host.bridge.window).not.toHaveBeenCalled();
+    await act(async () => answer(false));
+    await settle();
+    expect(host.bridge.window).not.toHaveBeenCalled();
+    expect(banner()).toHaveTextContent('The launcher did not open');
+  });
+
+  it('one folder dialog at a time; a free-space answer for a folder left behind is dropped', async () => {
+    const picks: ((dir: string) => void)[] = [];
+    const measures = new Map<string, (freeMb: number) => void>();
+    host.bridge.pickDir.mockImplementation(() => new Promise((resolve) => picks.push(resolve)));
+    host.bridge.freeSpace.mockImplementation((dir) => new Promise((resolve) => measures.set(dir, resolve)));
+    renderFlow();
+    await click('Change install folder');
+    await click('Change install folder');
+    expect(host.bridge.pickDir).toHaveBeenCalledOnce();
+    await act(async () => picks[0]!('D:\\Slow'));
+    await click('Change install folder');
+    await act(async () => picks[1]!('E:\\Fast'));
+    await act(async () => measures.get('E:\\Fast')!(39));
+    expect(screen.getByText(/Free: 39 MB/)).toBeInTheDocument();
+    await act(async () => measures.get('D:\\Slow')!(900_000));
+    expect(screen.getByText(/Free: 39 MB/)).toBeInTheDocument();
+    expect(button('Install')).toBeDisabled();
+    expect(heard()).toBe('There isn’t enough space on this drive — choose another folder.');
+  });
+
+  it('measures the folder again when the window gets the focus back: space freed elsewhere counts', async () => {
+    host.bridge.freeSpace.mockResolvedValue(500);
+    renderFlow({ existing: { version: '0.2.0', dir: 'C:\\x' }, freeMb: 10 });
+    expect(button('Update')).toBeDisabled();
+    expect(banner()).toHaveTextContent('free some up');
+    await act(async () => window.dispatchEvent(new Event('focus')));
+    await settle();
+    expect(host.bridge.freeSpace).toHaveBeenCalledWith(freshInfo.defaultDir);
+    expect(button('Update')).toBeEnabled();
   });
 });
 

@@ -5,6 +5,7 @@ import type { ProgressEvent } from '../bridge/records';
 import { previewInfo } from '../bridge/previewClient';
 import { setupBridge } from '../bridge/setupBridge';
 import { initTranslations } from '../i18n/translations';
+import { heard } from '../status/pageVoice';
 import { UpdateView } from './UpdateView';
 
 // Outside the setup the page talks to the preview client, which plays the update's run itself.
@@ -55,9 +56,9 @@ describe('UpdateView', () => {
     renderUpdate('#/update+fail').stop();
     await advance(3100);
     expect(screen.getByText('The update failed')).toBeInTheDocument();
-    expect(screen.getByText(/stopped with code 2/, { selector: 'p:not([role="status"])' })).toBeInTheDocument();
-    // Said once, in the card's status region.
-    expect(screen.getByRole('status')).toHaveTextContent(/^The update failed\. The installer stopped with code 2/);
+    expect(screen.getByText(/stopped with code 2/)).toBeInTheDocument();
+    // Said once, in the page's voice.
+    expect(heard()).toMatch(/^The update failed\. The installer stopped with code 2/);
     fireEvent.click(screen.getByRole('button', { name: 'Close' }));
     expect(exit).toHaveBeenCalledWith(2);
   });

@@ -6,7 +6,8 @@ import { Logo } from '../../ui/components/Logo';
 import { percentLabel } from '../../ui/lib/percent';
 import type { FinishedEvent, ProgressEvent, SetupInfo } from '../bridge/records';
 import { setupBridge, startPreviewRun } from '../bridge/setupBridge';
-import { RunStatus } from '../status/RunStatus';
+import { runCodeKey } from '../i18n/runCodes';
+import { progressWords, useRunVoice } from '../status/useRunVoice';
 
 /** The three states of an update run; the finished event decides once and for all. */
 export type UpdateState = 'running' | 'succeeded' | 'failed';
@@ -48,11 +49,19 @@ export function UpdateView({ info }: { info: SetupInfo }) {
   const title = t(titleKeys[state]);
   const line =
     state === 'failed'
-      ? t('setup.update.failedHint', { code: finished!.code })
+      ? t('setup.update.failedHint', { reason: t(runCodeKey(finished!.code), { code: finished!.code }) })
       : state === 'succeeded'
         ? t('setup.update.restarting')
         : t(`setup.progress.${progress?.phase ?? 'preparing'}`);
   const value = state === 'succeeded' ? 1 : (progress?.progress ?? null);
+  // The run, paced, and then its outcome, once, in the page's one voice.
+  useRunVoice({
+    running: state === 'running',
+    progress,
+    opening: t('setup.update.title'),
+    outcome: state === 'running' ? null : `${title}. ${line}`,
+    words: progressWords(t),
+  });
   return (
     <div className="setup-update" data-drag-region="">
       <div className="flex items-center gap-3" data-drag-region="">
@@ -85,8 +94,6 @@ export function UpdateView({ info }: { info: SetupInfo }) {
           </div>
         </div>
       )}
-      {/* The run's progress, paced, and then its outcome, once. */}
-      <RunStatus progress={progress} outcome={state === 'running' ? null : `${title}. ${line}`} />
     </div>
   );
 }

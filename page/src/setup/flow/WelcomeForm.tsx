@@ -1,5 +1,5 @@
 import { ArrowRight, FolderOpen } from 'lucide-react';
-import { useId } from 'react';
+import { useEffect, useId, useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button } from '../../ui/components/Button';
 import { Badge } from '../../ui/components/Badge';
@@ -10,6 +10,8 @@ import { Logo } from '../../ui/components/Logo';
 import { Wordmark } from '../../ui/components/Wordmark';
 import { Segmented } from '../../ui/components/Segmented';
 import { Checkbox } from '../../ui/components/Checkbox';
+import { Spinner } from '../../ui/components/Spinner';
+import { voice } from '../status/pageVoice';
 import type { SetupInfo } from '../bridge/records';
 import { formatSize } from '../i18n/formatSize';
 import { setupLanguages } from '../i18n/translations';
@@ -20,11 +22,20 @@ export interface FormValues extends FormChoices {
   freeMb: number | null;
 }
 
+/** The hand-over to the classic installer as the form shows it. */
+export interface FallbackState {
+  /** The host is writing and starting it, or has: the form waits. */
+  pending: boolean;
+  /** Why it was refused, in the page's words. */
+  error: string | null;
+}
+
 export interface WelcomeFormProps {
   info: SetupInfo;
   kind: InstallKind;
   values: FormValues;
   error: string | null;
+  fallback: FallbackState;
   onLanguage(language: string): void;
   onChangeFolder(): void;
   onToggle(name: 'desktopShortcut' | 'startMenuShortcut' | 'launchAfter', value: boolean): void;
@@ -34,10 +45,14 @@ export interface WelcomeFormProps {
 
 type ToggleName = Parameters<WelcomeFormProps['onToggle']>[0];
 
-const languageOptions = setupLanguages.map(({ value, label }) => ({ value: value as string, label }));
+// Each language's name in its own language, marked so: a screen reader says it in that voice.
+const languageOptions = setupLanguages.map(({ value, label }) => ({
+  value: value as string,
+  label: <span lang={value}>{label}</span>,
+}));
 
 /** The form: what is installed where, with which shortcuts and in which language. */
-export function WelcomeForm({ info, kind, values, error, onLanguage, onChangeFolder, onToggle, onFallback, onInstall }: WelcomeFormProps) {
+export function WelcomeForm({ info, kind, values, error, fallback, onLanguage, onChangeFolder, onToggle, onFallback, onInstall }: WelcomeFormProps) {
   const { t } = useTranslation();
   const ids = useId();
   const folderLabel = `${ids}-folder`;
@@ -45,6 +60,14 @@ export function WelcomeForm({ info, kind, values, error, onLanguage, onChangeFol
   const lowSpace = isLowSpace(values.freeMb, info.requiredMb);
   const toggles: ToggleName[] = kind.existing ? ['launchAfter'] : ['desktopShortcut', 'startMenuShortcut', 'launchAfter'];
   const free = values.freeMb === null ? '—' : formatSize(values.freeMb);
+  // An existing installation cannot move: the only way on is to free space on its drive.
+  const lowSpaceKey = kind.existing ? 'setup.lowSpaceFree' : 'setup.lowSpace';
+  // A drive found full after the form came up (another folder picked) is said once.
+  const wasLow = useRef(lowSpace);
+  useEffect(() => {
+    if (lowSpace && !wasLow.current) voice().say(t(lowSpaceKey));
+    wasLow.current = lowSpace;
+  });
 
   return (
     <Glass hero className="setup__card setup__grid">
@@ -106,16 +129,29 @@ export function WelcomeForm({ info, kind, values, error, onLanguage, onChangeFol
           ))}
         </div>
 
-        {info.launcherRunning ? <Banner level="warning" title={t('setup.running')} /> : null}
-        {lowSpace ? <Banner level="critical" title={t('setup.lowSpace')} /> : null}
-        {error !== null ? <Banner level="critical" title={t('setup.failed.title')} message={error} /> : null}
-        {!info.hasPayload ? <Banner level="info" title={t('setup.noPayload')} /> : null}
+        {/* The page's voice says what changes here; the banners are read with the form. */}
+        {info.launcherRunning ? <Banner live={false} level="warning" title={t('setup.running')} /> : null}
+        {lowSpace ? <Banner live={false} level="critical" title={t(lowSpaceKey)} /> : null}
+        {error !== null ? <Banner live={false} level="critical" title={t('setup.failed.title')} message={error} /> : null}
+        {fallback.error !== null ? <Banner live={false} level="critical" title={t('setup.fallback')} message={fallback.error} /> : null}
+        {!info.hasPayload ? <Banner live={false} level="info" title={t('setup.noPayload')} /> : null}
 
         <div className="flex items-center justify-between gap-3 mt-auto">
-          <button type="button" className="setup__link" onClick={onFallback}>
-            {t('setup.fallback')}
+          <button type="button" className="setup__link" aria-disabled={fallback.pending || undefined} onClick={onFallback}>
+            {fallback.pending ? (
+              <>
+                <Spinner className="setup__link-spinner" /> {t('setup.fallbackPending')}
+              </>
+            ) : (
+              t('setup.fallback')
+            )}
           </button>
-          <Button variant="primary" iconRight={<ArrowRight aria-hidden="true" />} disabled={!canInstall(info, values.freeMb)} onClick={onInstall}>
+          <Button
+            variant="primary"
+            iconRight={<ArrowRight aria-hidden="true" />}
+            disabled={!canInstall(info, values.freeMb) || fallback.pending}
+            onClick={onInstall}
+          >
             {t(primaryButtonKey(kind))}
           </Button>
         </div>

@@ -61,6 +61,11 @@ export function installErrorKey(reason: unknown): string {
   return (installErrorCodes as readonly string[]).includes(code) ? `setup.errors.${code}` : 'setup.errors.generic';
 }
 
+/** The text key for a refused hand-over to the classic installer; the host's own text is for its log. */
+export function fallbackErrorKey(reason: unknown): string {
+  return rejectionText(reason) === 'busy' ? 'setup.fallbackErrors.busy' : 'setup.fallbackErrors.failed';
+}
+
 /** A first install opens with the intro, unless the user asks for less motion. */
 export function firstScreen(kind: InstallKind, reducedMotion: boolean): 'intro' | 'welcome' {
   return !kind.existing && !reducedMotion ? 'intro' : 'welcome';

@@ -1,6 +1,6 @@
 import type { SetupBridge } from '../bridge/records';
 import type { FlowEvent, Screen } from './flowState';
-import { installErrorKey, installOptions, pickedFolder, type FormChoices, type InstallKind } from './facts';
+import { fallbackErrorKey, installErrorKey, installOptions, pickedFolder, type FormChoices, type InstallKind } from './facts';
 
 /** The launcher has started: the window stays this long so the user sees it happen. */
 export const AUTO_CLOSE_DELAY_MS = 1400;
@@ -24,20 +24,29 @@ const ignore = () => undefined;
  */
 export function createFlowActions({ bridge, kind, dispatch, text, screen, log = console.error }: FlowActionsDeps) {
   const closeWindow = () => bridge.window('close').then(ignore, ignore);
-  // One launcher per setup: the tour's own button and the end of the tour both ask for it.
-  let launching = false;
-  const launchOnce = async (): Promise<boolean | 'again'> => {
-    if (launching) return 'again';
-    launching = true;
-    try {
-      await bridge.launch();
-      return true;
-    } catch (reason) {
-      launching = false;
-      log('setup_launch failed', reason);
-      dispatch({ type: 'launchFailed', error: text('setup.errors.launchHint') });
-      return false;
-    }
+  // One launcher per setup: the tour's own button, the end of the tour and a second press (a
+  // double click, a held Enter) all wait for the one launch; none closes the window before it has
+  // answered, so a launch that fails still leaves the window and its reason.
+  let launch: Promise<boolean> | null = null;
+  const launchOnce = (): Promise<boolean> =>
+    (launch ??= bridge.launch().then(
+      () => true,
+      (reason: unknown) => {
+        launch = null;
+        log('setup_launch failed', reason);
+        dispatch({ type: 'launchFailed', error: text('setup.errors.launchHint') });
+        return false;
+      },
+    ));
+
+  // One folder dialog at a time, and only the newest free-space question is answered: a slow
+  // answer for a folder left behind never overwrites the newer folder's.
+  let picking = false;
+  let freeSpaceAsked = 0;
+  const measureFreeSpace = async (dir: string, onFreeMb: (freeMb: number | null) => void) => {
+    const asked = ++freeSpaceAsked;
+    const freeMb = await bridge.freeSpace(dir).catch(() => null);
+    if (asked === freeSpaceAsked) onFreeMb(typeof freeMb === 'number' ? freeMb : null);
   };
 
   return {
@@ -55,13 +64,13 @@ export function createFlowActions({ bridge, kind, dispatch, text, screen, log = 
      * launch that fails shows the done card's buttons with the reason, as the button's own does.
      */
     async autoLaunch(wait: (ms: number) => Promise<void>): Promise<void> {
-      if ((await launchOnce()) !== true) return;
+      if (!(await launchOnce())) return;
       await wait(AUTO_CLOSE_DELAY_MS);
       await closeWindow();
     },
 
     async launchAndClose(): Promise<void> {
-      if ((await launchOnce()) === false) return;
+      if (!(await launchOnce())) return;
       await closeWindow();
     },
 
@@ -70,7 +79,19 @@ export function createFlowActions({ bridge, kind, dispatch, text, screen, log = 
       dispatch({ type: 'retried' });
     },
 
-    fallback: (): Promise<void> => bridge.fallback().then(ignore, ignore),
+    /**
+     * Hands the job to the classic installer. Resolves with null once the host has it, or with the
+     * refusal in the page's words: a run under way (busy), or an installer that could not be
+     * written or started.
+     */
+    fallback: (): Promise<string | null> =>
+      bridge.fallback().then(
+        () => null,
+        (reason: unknown) => {
+          log('setup_fallback refused', reason);
+          return text(fallbackErrorKey(reason));
+        },
+      ),
     close: closeWindow,
 
     /**
@@ -78,20 +99,26 @@ export function createFlowActions({ bridge, kind, dispatch, text, screen, log = 
      * that cannot take the installation is refused as a typed one would be: the form says why.
      */
     async pickFolder(current: string, onFolder: (dir: string) => void, onFreeMb: (freeMb: number | null) => void) {
+      if (picking) return;
+      picking = true;
       let answer: string | null;
       try {
         answer = await bridge.pickDir(current);
       } catch (reason) {
         if (screen() === 'welcome') dispatch({ type: 'installRefused', error: text(installErrorKey(reason)) });
         return;
+      } finally {
+        picking = false;
       }
       if (screen() !== 'welcome') return;
       const dir = pickedFolder(answer);
       if (dir === null) return;
       onFolder(dir);
-      const freeMb = await bridge.freeSpace(dir).catch(() => null);
-      onFreeMb(typeof freeMb === 'number' ? freeMb : null);
+      await measureFreeSpace(dir, onFreeMb);
     },
+
+    /** Measures the folder's drive again (the window got the focus back: space may have been freed). */
+    measureFreeSpace,
   };
 }
 

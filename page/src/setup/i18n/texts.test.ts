@@ -1,5 +1,6 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { formatSize } from './formatSize';
+import { runCodeKey } from './runCodes';
 import { texts, type TextTree } from './texts';
 import { initTranslations, switchLanguage, translator } from './translations';
 
@@ -57,11 +58,19 @@ describe('lookup', () => {
     ['de', 'setup.language', {}, 'Til'],
     ['ru', 'setup.progress.unpacking', {}, 'setup.progress.unpacking'],
     ['en', 'setup.from', { version: '<b>0.2</b> & "x"' }, 'replaces <b>0.2</b> & "x"'],
-    ['uz', 'setup.failed.message', { code: 1223 }, 'O‘rnatuvchi 1223 kodi bilan to‘xtadi. Qayta urinib ko‘ring yoki klassik o‘rnatuvchini oching.'],
+    ['uz', 'setup.runCodes.other', { code: 1223 }, 'O‘rnatuvchi 1223 kodi bilan to‘xtadi.'],
     ['en', 'setup.errors.not_absolute', {}, 'Choose the folder’s full path, starting with the drive (C:\\…).'],
   ])('in %s, %s gives the right text (fallback to uz, then the key; values unescaped)', (language, key, values, expected) => {
     switchLanguage(language);
     expect(translator.t(key, values)).toBe(expected);
+  });
+
+  it.each(['uz', 'ru', 'en'])('in %s, each of the setup\'s own run codes has its own sentence, not its number', (language) => {
+    switchLanguage(language);
+    const own = [-1, -2, -3, -4, -5, -6].map((code) => translator.t(runCodeKey(code), { code }));
+    expect(new Set(own).size).toBe(own.length);
+    for (const sentence of own) expect(sentence).not.toMatch(/-\d|runCodes|\{/);
+    for (const code of [2, 1223, -7]) expect(translator.t(runCodeKey(code), { code })).toContain(String(code));
   });
 
   it('marks the document with the starting language, even one the table lacks', async () => {

@@ -24,6 +24,8 @@ export interface SetupIntroProps {
   version: string;
   /** Called once, when the overlay has faded out. */
   onDone: () => void;
+  /** Called as the overlay starts to fade (skipped or ended): what it covers takes presses from then on. */
+  onLeave?: () => void;
 }
 
 const PRODUCT_LETTERS = [...'NyxolLauncher'];
@@ -62,7 +64,7 @@ function starStyle(star: Star): StyleWithProperties {
  * to be painted and for the host to answer before anything moves, then plays in step with the
  * `intro` cue; Space, Escape, Enter or a press skips it.
  */
-export function SetupIntro({ version, onDone }: SetupIntroProps) {
+export function SetupIntro({ version, onDone, onLeave }: SetupIntroProps) {
   const { t } = useTranslation();
   const sound = useSoundEngine();
   const { wait: waitForStart, layers } = useContext(IntroStartContext);
@@ -71,6 +73,8 @@ export function SetupIntro({ version, onDone }: SetupIntroProps) {
   const cue = useRef<CueHandle>(INERT_CUE);
   const skipped = useRef(false);
   const onDoneMirror = useRef(onDone);
+  const onLeaveMirror = useRef(onLeave);
+  onLeaveMirror.current = onLeave;
   const done = useRef(false);
   const fields = useMemo(
     () => ({ motes: generateMotes(), sparks: generateSparks(), stars: generateStars() }),
@@ -84,6 +88,8 @@ export function SetupIntro({ version, onDone }: SetupIntroProps) {
   const skip = useCallback(() => {
     skipped.current = true;
     setPhase((current) => (current === 'play' ? 'skip' : current));
+    // Told in the same event as the fade starts, so that the cover lifts in the same commit.
+    onLeaveMirror.current?.();
     cue.current.stop(SKIP_SOUND_FADE_MS);
   }, []);
 
@@ -107,7 +113,10 @@ export function SetupIntro({ version, onDone }: SetupIntroProps) {
           if (!mounted) return;
           const startedAt = performance.now();
           setStarted(true);
-          exitTimer = setTimeout(() => setPhase('exit'), INTRO_TIMING.exit);
+          exitTimer = setTimeout(() => {
+            setPhase('exit');
+            onLeaveMirror.current?.();
+          }, INTRO_TIMING.exit);
           void unlocked.then((running) => {
             const elapsed = performance.now() - startedAt;
             // After a skip the overlay is already fading: a cue starting now would outlive it.

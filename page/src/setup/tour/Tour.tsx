@@ -10,7 +10,7 @@ import type { FinishedEvent, ProgressEvent } from '../bridge/records';
 import { prefersReducedMotion } from '../../ui/visuals/reducedMotion';
 import { ScreenHeading } from '../flow/ScreenHeading';
 import { useSoundEngine } from '../sound';
-import { isControlOutsideStage, navigateTo, tourKeyAction } from './navigation';
+import { isControl, navigateTo, tourKeyAction } from './navigation';
 import { tourPictures } from './pictures';
 import { TourPlayer } from './player';
 import { buildScenes } from './scenes';
@@ -105,8 +105,7 @@ export function Tour({ language, progress, finished, onClose, onLaunch }: TourPr
 
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
-      const outside = isControlOutsideStage(document.activeElement, stageRef.current);
-      switch (tourKeyAction(event, outside)) {
+      switch (tourKeyAction(event, isControl(document.activeElement))) {
         case 'togglePause':
           event.preventDefault();
           setPaused((value) => !value);
@@ -198,7 +197,9 @@ export function Tour({ language, progress, finished, onClose, onLaunch }: TourPr
       </div>
 
       <footer className="tour__bar">
-        <div key={sceneIndex} className="tour__caption" data-shown={captionShown || undefined} aria-live="polite">
+        {/* Plain text, like the status beside it: the page's one voice speaks the run, and a
+            caption spoken on every scene would talk over it. */}
+        <div key={sceneIndex} className="tour__caption" data-shown={captionShown || undefined}>
           <span className="tour__number" aria-hidden="true">
             {String(sceneIndex + 1).padStart(2, '0')}
           </span>
@@ -208,7 +209,7 @@ export function Tour({ language, progress, finished, onClose, onLaunch }: TourPr
           </div>
         </div>
         <div className="tour__install">
-          <div className="tour__status" aria-live="polite">
+          <div className="tour__status">
             <span className="tour__status-icon" data-done={status.done || undefined}>
               {status.done ? <Check /> : <Spinner />}
             </span>

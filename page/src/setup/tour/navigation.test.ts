@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { isControlOutsideStage, navigateTo, tourKeyAction } from './navigation';
+import { isControl, navigateTo, tourKeyAction } from './navigation';
 
 describe('navigation', () => {
   it.each([
@@ -14,25 +14,30 @@ describe('navigation', () => {
 
 describe('keys', () => {
   it.each([
-    [' ', false, 'togglePause'],
-    [' ', true, null],
-    ['ArrowRight', true, 'next'],
-    ['ArrowLeft', false, 'previous'],
-    ['m', false, 'toggleMute'],
-    ['M', true, 'toggleMute'],
-    ['Escape', true, 'close'],
-    ['Enter', false, null],
-    ['n', false, null],
-  ])('%j with focus on an outside control %s does %s', (key, outside, action) => {
-    expect(tourKeyAction({ key }, outside)).toBe(action);
+    [{ key: ' ', code: 'Space' }, false, 'togglePause'],
+    [{ key: ' ', code: 'Space' }, true, null],
+    [{ key: 'ArrowRight' }, true, 'next'],
+    [{ key: 'ArrowLeft' }, false, 'previous'],
+    [{ key: 'm', code: 'KeyM' }, false, 'toggleMute'],
+    [{ key: 'M', code: 'KeyM' }, true, 'toggleMute'],
+    // The same key on a Russian layout.
+    [{ key: 'ь', code: 'KeyM' }, false, 'toggleMute'],
+    [{ key: 'Escape' }, true, 'close'],
+    [{ key: 'Enter' }, false, null],
+    [{ key: 'n', code: 'KeyN' }, false, null],
+  ])('%j with focus on a control %s does %s', (press, onControl, action) => {
+    expect(tourKeyAction(press, onControl)).toBe(action);
   });
 
   it.each([
     ['Escape a tooltip already handled', { key: 'Escape', defaultPrevented: true }],
     ['Ctrl+ArrowRight', { key: 'ArrowRight', ctrlKey: true }],
     ['Alt+ArrowLeft', { key: 'ArrowLeft', altKey: true }],
-    ['Meta+m', { key: 'm', metaKey: true }],
+    ['Meta+m', { key: 'm', code: 'KeyM', metaKey: true }],
     ['Ctrl+Space', { key: ' ', ctrlKey: true }],
+    ['a held arrow, past its first press', { key: 'ArrowRight', repeat: true }],
+    ['a held Space, past its first press', { key: ' ', code: 'Space', repeat: true }],
+    ['a held M', { key: 'm', code: 'KeyM', repeat: true }],
   ])('%s is not the tour\'s', (_case, press) => {
     expect(tourKeyAction(press, false)).toBeNull();
   });
@@ -43,17 +48,16 @@ describe('keys', () => {
         <div id="stage"><div class="controls"><button id="pause"><svg id="icon"></svg></button></div></div>
         <footer><button id="skip"><span id="label">Skip</span></button><a id="link" href="#">x</a><p id="text">t</p></footer>
       </section>`;
-    const stage = document.getElementById('stage');
     it.each([
       ['the skip button', 'skip', true],
       ['a span inside the skip button', 'label', true],
       ['a link in the bar', 'link', true],
-      ['a stage control', 'pause', false],
-      ['the icon inside a stage control', 'icon', false],
+      ['a stage control', 'pause', true],
+      ['the icon inside a stage control', 'icon', true],
       ['plain text', 'text', false],
       ['nothing', 'none', false],
-    ])('%s: %s', (_case, id, outside) => {
-      expect(isControlOutsideStage(document.getElementById(id), stage)).toBe(outside);
+    ])('%s: %s', (_case, id, control) => {
+      expect(isControl(document.getElementById(id))).toBe(control);
     });
   });
 });

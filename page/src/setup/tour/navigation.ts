@@ -12,6 +12,10 @@ export type TourKeyAction = 'togglePause' | 'next' | 'previous' | 'toggleMute' |
 
 export interface KeyPress {
   key: string;
+  /** The physical key, whatever the keyboard layout prints on it. */
+  code?: string;
+  /** Held down: the system's repeats, which the tour ignores. */
+  repeat?: boolean;
   ctrlKey?: boolean;
   altKey?: boolean;
   metaKey?: boolean;
@@ -19,24 +23,24 @@ export interface KeyPress {
 }
 
 /**
- * The window-wide keys of the tour. Space belongs to a focused button, link or field outside the
- * stage (so the bar's skip or open button still works from the keyboard). A key something else
- * already handled (Escape closing a tooltip) and shortcuts held with Ctrl, Alt or Meta are not the
- * tour's.
+ * The window-wide keys of the tour. Space belongs to a focused control (a button, link or field,
+ * on the stage or off it): it presses that control, as everywhere else. A key held down counts
+ * once (a held arrow would run past the last scene and close the tour, a held Space would toggle
+ * the pause at the repeat rate). M is read by its physical key, so it works on any layout. A key
+ * something else already handled (Escape closing a tooltip) and shortcuts held with Ctrl, Alt or
+ * Meta are not the tour's.
  */
-export function tourKeyAction(press: KeyPress, focusOnControlOutsideStage: boolean): TourKeyAction | null {
-  if (press.defaultPrevented || press.ctrlKey || press.altKey || press.metaKey) return null;
+export function tourKeyAction(press: KeyPress, focusOnControl: boolean): TourKeyAction | null {
+  if (press.repeat || press.defaultPrevented || press.ctrlKey || press.altKey || press.metaKey) return null;
+  if (press.code === 'KeyM') return 'toggleMute';
   switch (press.key) {
     case ' ':
     case 'Spacebar':
-      return focusOnControlOutsideStage ? null : 'togglePause';
+      return focusOnControl ? null : 'togglePause';
     case 'ArrowRight':
       return 'next';
     case 'ArrowLeft':
       return 'previous';
-    case 'm':
-    case 'M':
-      return 'toggleMute';
     case 'Escape':
       return 'close';
     default:
@@ -44,7 +48,6 @@ export function tourKeyAction(press: KeyPress, focusOnControlOutsideStage: boole
   }
 }
 
-export function isControlOutsideStage(focused: Element | null, stage: Element | null): boolean {
-  const control = focused?.closest('button, a, input');
-  return !!control && !(stage && stage.contains(control));
+export function isControl(focused: Element | null): boolean {
+  return !!focused?.closest('button, a, input');
 }

@@ -19,14 +19,20 @@ export interface BannerProps extends Omit<ComponentPropsWithoutRef<'div'>, 'titl
   message?: ReactNode;
   icon?: ReactNode;
   actions?: ReactNode;
+  /**
+   * A live region by default (an alert when urgent). False where the page says the banner's words
+   * itself: a live banner is heard again each time its text changes, a language switch too. A
+   * quiet banner is a note, still found as one by a screen reader.
+   */
+  live?: boolean;
 }
 
-export function Banner({ level = 'info', title, message, icon, actions, className, ...rest }: BannerProps) {
+export function Banner({ level = 'info', title, message, icon, actions, live = true, className, ...rest }: BannerProps) {
   const urgent = level === 'critical' || level === 'warning';
   return (
     <div
       {...rest}
-      role={urgent ? 'alert' : 'status'}
+      role={live ? (urgent ? 'alert' : 'status') : 'note'}
       className={joinClasses('qo-banner', level !== 'info' && `qo-banner--${level}`, className)}
     >
       {icon ?? bannerIcons[level]}

@@ -194,12 +194,15 @@ export default ({ describe, it }) => {
       assert.equal((await harness(page)).closes, 2);
     });
 
-    it('Space on a stage control pauses', async (context) => {
+    it('Space on a stage control presses that control, and does not pause', async (context) => {
       const { page } = await openTour(context);
+      const before = await stageState(page);
       await page.locator('.tour__controls button').nth(2).focus();
       await page.keyboard.press(' ');
       await page.clock.runFor(50);
-      assert.ok((await stageState(page)).paused);
+      const after = await stageState(page);
+      assert.equal(after.scene, before.scene + 1);
+      assert.ok(!after.paused);
       assert.equal((await harness(page)).closes, 0);
     });
   });
@@ -215,8 +218,9 @@ export default ({ describe, it }) => {
       assert.deepEqual(segments[6], ['7-sahna: Eski launcherdan bir daqiqada ko‘ching', null]);
       const controls = await page.locator('.tour__controls button').evaluateAll((buttons) => buttons.map((b) => b.getAttribute('aria-label')));
       assert.deepEqual(controls, ['Oldingisi', 'Pauza', 'Keyingisi', 'Ovozni o‘chirish']);
-      assert.equal(await page.locator('.tour__caption').getAttribute('aria-live'), 'polite');
-      assert.equal(await page.locator('.tour__status').getAttribute('aria-live'), 'polite');
+      // Plain text: the page's one live region says the run's status and the screen changes.
+      assert.equal(await page.locator('.tour__caption').getAttribute('aria-live'), null);
+      assert.equal(await page.locator('.tour__status').getAttribute('aria-live'), null);
     });
 
     it('lets go of its entrance animations once they have played', async (context) => {

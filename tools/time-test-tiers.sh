@@ -64,10 +64,10 @@ lane() {
 }
 
 run_lanes() {  # "<priority> <tier>..." per lane
-  local pids=() spec
-  for spec in "$@"; do
+  local pids=() lane_tiers
+  for lane_tiers in "$@"; do
     # shellcheck disable=SC2086
-    lane $spec &
+    lane $lane_tiers &
     pids+=($!)
   done
   local status=0 pid
